@@ -166,12 +166,6 @@ void PackAtlas(std::array<RenderedGlyph, 256>& rendered, GlyphAtlas& atlas) {
 
 }  // namespace
 
-int GlyphAtlas::TextWidth(std::string_view text) const {
-  int width = 0;
-  for (char c : text) width += glyphs[static_cast<unsigned char>(c)].advance;
-  return width;
-}
-
 GlyphAtlasResult RasterizeFont(const FontDescription& description) {
   const std::optional<FontFile> file = FindFontFile(description);
   if (!file) return {std::nullopt, "no font matches \"" + description.face + "\""};

@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "platform/d3d8/d3d8types.h"
+#include "platform/d3d8/image.h"
 
 namespace d3dx {
 
-// 8-bit RGBA, rows from the top of the picture down, no padding.
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
+using d3d8::Image;
 
 struct ImageResult {
   std::optional<Image> image;  // empty on failure
