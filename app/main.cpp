@@ -4,7 +4,7 @@
 
 #include "app/win_main.h"
 #include "platform/d3d8/gl_device.h"
-#include "render/device.h"
+#include "platform/d3d8/device.h"
 #include "resources/program_resources.h"
 
 int main() {

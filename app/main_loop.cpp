@@ -2,7 +2,7 @@
 // frames follow one another as fast as the device allows, each at its own clock value.
 #include "app/app_state.h"
 #include "app/win_main.h"
-#include "scenes/frame_driver.h"
+#include "scenes/demo_run.h"
 
 std::int32_t DemoClockFromTicks(std::uint32_t now, std::uint32_t start) {
   return static_cast<std::int32_t>(now - start);
@@ -16,9 +16,7 @@ bool MainLoopTurn() {
     DispatchMessageA(&msg);
     return true;
   }
-  DemoClock = DemoClockFromTicks(GetTickCount(), StartTick);
-  RenderFrame(DemoClock);
-  ++FrameCounter;
+  RunFrameAt(DemoClockFromTicks(GetTickCount(), StartTick));
   return true;
 }
 

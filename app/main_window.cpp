@@ -2,6 +2,7 @@
 // and everything else takes the default handling.
 #include "app/app_state.h"
 #include "app/win_main.h"
+#include "scenes/demo_run.h"
 
 LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -17,10 +18,8 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 1;
     case WM_TIMER: {
       char title[64];
-      wsprintfA(title, "%s    FPS: %d", kWindowClassName, FrameCounter);
+      wsprintfA(title, "%s    FPS: %d", kWindowClassName, StepFrameRate());
       SetWindowTextA(window, title);
-      FpsValue = FrameCounter;
-      FrameCounter = 0;
       return 1;
     }
     default:

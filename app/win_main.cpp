@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr const char* kMusicFile = "Data\\user@example.com3";
-
 // Every warning of the program: no owner window, caption "ERROR", the warning icon, OK.
 void ShowWarning(const char* text) { MessageBoxA(nullptr, text, "ERROR", MB_ICONWARNING); }
 
@@ -85,7 +83,7 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   LoadAssets();
   SetTimer(MainWindow, 0, 1000, nullptr);
 
-  if (InitSound(kMusicFile) == 1) {
+  if (InitSound(MusicFileName) == 1) {
     ShowWarning("Init of Sound failed!");
   } else {
     PlayMusic();

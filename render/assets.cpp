@@ -2,6 +2,8 @@
 
 #include "render/display_device.h"
 
+#include "platform/d3dx/d3dx.h"
+
 const char AssetNames[22][kAssetNameLength] = {
     "Data\\kapelle_innen.x",   "Data\\jesus.x",          "Data\\woman.x",
     "Data\\kapelle.x",         "Data\\moench.x",         "Data\\terrain.x",
@@ -13,6 +15,41 @@ const char AssetNames[22][kAssetNameLength] = {
     "Data\\pic_greetings.jpg",
 };
 const char TreeTextureName[] = "Data\\Treemaps.jpg";
+const char MusicFileName[] = "Data\\user@example.com3";
+
+namespace {
+
+constexpr int kFirstSceneTextureName = kMeshCount;
+constexpr int kFirstPictureName = kFirstSceneTextureName + kSceneTextureCount;
+
+}  // namespace
+
+const AssetFile AssetFiles[kAssetFileCount] = {
+    {AssetTable::Mesh, kChapelInteriorMesh, "chapel interior", AssetNames[kChapelInteriorMesh]},
+    {AssetTable::Mesh, kJesusMesh, "Jesus figure", AssetNames[kJesusMesh]},
+    {AssetTable::Mesh, kWomanMesh, "woman figure", AssetNames[kWomanMesh]},
+    {AssetTable::Mesh, kChapelMesh, "chapel", AssetNames[kChapelMesh]},
+    {AssetTable::Mesh, kMonkMesh, "monk", AssetNames[kMonkMesh]},
+    {AssetTable::Mesh, kTerrainMesh, "terrain", AssetNames[kTerrainMesh]},
+    {AssetTable::Mesh, kSkyDomeMesh, "sky dome", AssetNames[kSkyDomeMesh]},
+    {AssetTable::Mesh, kGateMesh, "heaven's gate", AssetNames[kGateMesh]},
+    {AssetTable::Mesh, kHeavenDomeMesh, "heaven's dome", AssetNames[kHeavenDomeMesh]},
+    {AssetTable::Mesh, kTreeMesh, "trees", AssetNames[kTreeMesh]},
+    {AssetTable::Mesh, kPictureMesh, "picture frame", AssetNames[kPictureMesh]},
+    {AssetTable::SceneTexture, kChapelTexture, "chapel texture", AssetNames[kFirstSceneTextureName + kChapelTexture]},
+    {AssetTable::SceneTexture, kJesusTexture, "Jesus texture", AssetNames[kFirstSceneTextureName + kJesusTexture]},
+    {AssetTable::SceneTexture, kWomanTexture, "woman texture", AssetNames[kFirstSceneTextureName + kWomanTexture]},
+    {AssetTable::SceneTexture, kMonkTexture, "monk texture", AssetNames[kFirstSceneTextureName + kMonkTexture]},
+    {AssetTable::SceneTexture, kTerrainTexture, "terrain texture", AssetNames[kFirstSceneTextureName + kTerrainTexture]},
+    {AssetTable::SceneTexture, kSkyTexture, "sky texture", AssetNames[kFirstSceneTextureName + kSkyTexture]},
+    {AssetTable::SceneTexture, kGateTexture, "gate texture", AssetNames[kFirstSceneTextureName + kGateTexture]},
+    {AssetTable::SceneTexture, kHeavenTexture, "heaven texture", AssetNames[kFirstSceneTextureName + kHeavenTexture]},
+    {AssetTable::Picture, 1, "first picture", AssetNames[kFirstPictureName]},
+    {AssetTable::Picture, 2, "second picture", AssetNames[kFirstPictureName + 1]},
+    {AssetTable::Picture, 3, "third picture", AssetNames[kFirstPictureName + 2]},
+    {AssetTable::TreeTexture, 0, "tree texture", TreeTextureName},
+    {AssetTable::Music, 0, "music", MusicFileName},
+};
 
 MeshSlot MeshTable[kMeshCount];
 IDirect3DTexture8* SceneTextures[kSceneTextureCount];
@@ -20,9 +57,6 @@ IDirect3DTexture8* PictureTextures[kPictureCount + 1];
 IDirect3DTexture8* TreeTexture = nullptr;
 
 namespace {
-
-constexpr int kFirstSceneTextureName = 11;
-constexpr int kFirstPictureName = 19;
 
 // One text buffer for every message; the longest is 23 characters and a 99-character name.
 char MessageText[23 + kAssetNameLength];
@@ -37,8 +71,8 @@ void LoadMesh(int slot) {
   ID3DXBuffer* materials = nullptr;
   DWORD materialCount = 0;
   ID3DXMesh* mesh = nullptr;
-  if (FAILED(Device->D3DXLoadMeshFromX(name, D3DXMESH_SYSTEMMEM, nullptr, &materials,
-                                       &materialCount, &mesh))) {
+  if (FAILED(D3DXLoadMeshFromX(name, D3DXMESH_SYSTEMMEM, Device, nullptr, &materials,
+                                &materialCount, &mesh))) {
     ShowLoadWarning("Error loading 3DModel: %s", name);
     return;
   }
@@ -50,9 +84,9 @@ void LoadMesh(int slot) {
 }
 
 void LoadTexture(const char* name, DWORD filter, D3DCOLOR colorKey, IDirect3DTexture8** slot) {
-  if (FAILED(Device->D3DXCreateTextureFromFileExA(name, 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                                  D3DPOOL_DEFAULT, filter, filter, colorKey,
-                                                  nullptr, nullptr, slot))) {
+  if (FAILED(D3DXCreateTextureFromFileExA(Device, name, 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                          D3DPOOL_DEFAULT, filter, filter, colorKey, nullptr,
+                                          nullptr, slot))) {
     *slot = nullptr;
     ShowLoadWarning("Error loading Texture: %s", name);
   }

@@ -1,5 +1,7 @@
 #include "render/display_device.h"
 
+#include "platform/d3dx/d3dx.h"
+
 RenderDevice* Direct3D = nullptr;
 RenderDevice* Device = nullptr;
 ID3DXFont* FpsFont = nullptr;
@@ -59,7 +61,6 @@ HRESULT InitD3D(DisplaySettingsRecord settings) {
 
   HFONT font = CreateFontA(-14, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET,
                            OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, "Arial");
-  if (const LOGFONTA* description = win32::FontDescription(font))
-    Device->D3DXCreateFont(*description, &FpsFont);
+  D3DXCreateFont(Device, font, &FpsFont);
   return S_OK;
 }

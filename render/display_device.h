@@ -2,8 +2,8 @@
 // render states and texture filtering, and the font of the frame-rate text.
 #pragma once
 
-#include "app/app_state.h"
-#include "render/device.h"
+#include "platform/d3d8/device.h"
+#include "render/run_state.h"
 
 extern RenderDevice* Direct3D;  // InitD3D: the Direct3D object
 extern RenderDevice* Device;    // InitD3D: the device; null until it has been created

@@ -13,7 +13,6 @@ constexpr float kFieldOfView = 0.78539819f;  // pi/4
 constexpr float kAspect = 1.3333f;           // the float nearest 1.3333, not 4/3
 constexpr float kNearPlane = 1.0f;
 constexpr float kFarPlane = 5000.0f;
-constexpr int kTreeMeshSlot = 9;
 
 void SetGrey(D3DCOLORVALUE& colour, float value) { colour.r = colour.g = colour.b = value; }
 
@@ -91,7 +90,7 @@ void DrawTrees() {
   Device->SetRenderState(D3DRS_ALPHAREF, 0x08000000);
   Device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
   Device->SetTexture(0, TreeTexture);
-  DrawMesh(MeshTable[kTreeMeshSlot]);
+  DrawMesh(MeshTable[kTreeMesh]);
   Device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   Device->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
 }

@@ -21,12 +21,6 @@ const SceneSegment InteriorSegments[] = {
 };
 constexpr int kInteriorSegmentCount = sizeof(InteriorSegments) / sizeof(InteriorSegments[0]);
 
-constexpr int kChapelInteriorMesh = 0;
-constexpr int kJesusMesh = 1;
-constexpr int kWomanMesh = 2;
-constexpr int kChapelTexture = 0;
-constexpr int kJesusTexture = 1;
-constexpr int kWomanTexture = 2;
 
 // Eye and target of one shot at segment time u.
 void InteriorCamera(int segment, std::int32_t u, D3DXVECTOR3& eye, D3DXVECTOR3& target) {

@@ -35,14 +35,6 @@ const SceneSegment ExteriorSegments[] = {
 constexpr int kExteriorSegmentCount = sizeof(ExteriorSegments) / sizeof(ExteriorSegments[0]);
 constexpr int kMonkLeavesSegment = 6;
 
-constexpr int kChapelMesh = 3;
-constexpr int kMonkMesh = 4;
-constexpr int kTerrainMesh = 5;
-constexpr int kSkyDomeMesh = 6;
-constexpr int kChapelTexture = 0;
-constexpr int kMonkTexture = 3;
-constexpr int kTerrainTexture = 4;
-constexpr int kSkyTexture = 5;
 
 // Eye and target of one shot at segment time u. Angles grow counter-clockwise seen from above.
 void ExteriorCamera(int segment, std::int32_t u, D3DXVECTOR3& eye, D3DXVECTOR3& target) {

@@ -10,10 +10,6 @@
 
 namespace {
 
-constexpr int kGateMesh = 7;
-constexpr int kSkyDomeMesh = 8;
-constexpr int kGateTexture = 6;
-constexpr int kHeavenTexture = 7;
 
 float FinaleLightFactor(std::int32_t t) {
   float f = 1.0f;
@@ -66,5 +62,5 @@ void RenderFinale(std::int32_t t) {
 
   MaterialSky();
   Device->SetTexture(0, SceneTextures[kHeavenTexture]);
-  DrawMesh(MeshTable[kSkyDomeMesh]);
+  DrawMesh(MeshTable[kHeavenDomeMesh]);
 }

@@ -11,8 +11,8 @@
 // never reached, and the picture cuts to the exterior at full light.
 #include "scenes/frame_driver.h"
 
-#include "app/app_state.h"
 #include "render/display_device.h"
+#include "render/run_state.h"
 #include "scenes/scenes.h"
 
 namespace {

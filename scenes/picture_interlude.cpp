@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr int kPictureMesh = 10;
 
 // f = t / fade on the way in, 1 in the middle, and from duration - fade on down to 0 at
 // duration, the fade-out winning where both apply. Not clamped: the timeline never passes a

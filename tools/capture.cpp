@@ -15,6 +15,7 @@
 
 #include "platform/d3d8/gl_device.h"
 #include "platform/win32/path.h"
+#include "render/assets.h"
 #include "scenes/frame_driver.h"
 #include "scenes/scenes.h"
 #include "tools/args.h"
@@ -318,7 +319,7 @@ class Mp4Sink final : public FrameSink {
 
 // The music of [from, to) at the file's own rate, or silence of that length without it.
 PcmAudio SpanMusic(const CaptureOptions& options) {
-  const std::string path = win32::ResolveFileName(kDemoMusicFile);
+  const std::string path = win32::ResolveFileName(MusicFileName);
   DecodedMusic decoded = DecodeMusic(path, options.to);
   if (!decoded.warning.empty())
     Warn(decoded.warning + (decoded.audio ? "" : "; the audio track is silent"));

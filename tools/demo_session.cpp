@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_state.h"
-#include "platform/win32/win32.h"
-#include "render/assets.h"
-#include "render/display_device.h"
+#include "scenes/demo_run.h"
 
 namespace orchard {
 
@@ -27,16 +24,16 @@ bool StartDemoSession(std::string_view command, const SessionOptions& options,
   });
 
   UseRenderDevice(std::move(device));
-  DisplaySettings.width = options.width;
-  DisplaySettings.height = options.height;
-  DisplaySettings.anisotropic = options.anisotropic;
-  showFps = options.showFps;
-  if (FAILED(InitD3D(DisplaySettings))) {
+  DisplaySettingsRecord settings;
+  settings.width = options.width;
+  settings.height = options.height;
+  settings.anisotropic = options.anisotropic;
+  ApplyDisplayChoices(options.window, settings, options.showFps);
+  if (FAILED(StartDemo())) {
     std::fprintf(stderr, "orchard %.*s: the rendering device could not be created\n",
                  static_cast<int>(command.size()), command.data());
     return false;
   }
-  LoadAssets();
   return true;
 }
 

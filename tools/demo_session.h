@@ -8,12 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "render/device.h"
+#include "platform/d3d8/device.h"
+#include "platform/win32/win32.h"
 
 namespace orchard {
-
-// The demo's music, as its program names it.
-inline constexpr const char* kDemoMusicFile = "Data\\user@example.com3";
 
 struct SessionOptions {
   std::optional<std::string> root;  // where "Data\..." names resolve; default: here
@@ -21,9 +19,10 @@ struct SessionOptions {
   int height = 600;
   bool showFps = false;
   bool anisotropic = false;  // the settings dialog's check box
+  HWND window = nullptr;     // the device's window; none for a head-less device
 };
 
-// Runs InitD3D and LoadAssets on `device`. On failure prints "orchard COMMAND: ..." and
+// Starts the demo (InitD3D and LoadAssets) on `device`. On failure prints "orchard COMMAND: ..." and
 // returns false.
 bool StartDemoSession(std::string_view command, const SessionOptions& options,
                       std::unique_ptr<RenderDevice> device);

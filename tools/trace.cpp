@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/win32/win32.h"
-#include "render/recording_device.h"
+#include "platform/d3d8/recording_device.h"
 #include "scenes/frame_driver.h"
 #include "tools/args.h"
 #include "tools/command.h"

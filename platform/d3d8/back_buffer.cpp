@@ -24,18 +24,14 @@ bool Complete(GLuint framebuffer) {
 
 }  // namespace
 
-bool BackBuffer::Create(int width, int height, int samples, bool depth, std::string* error) {
+Status BackBuffer::Create(int width, int height, int samples, bool depth) {
   GLint maxSize = 0, maxSamples = 0;
   glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  if (width < 1 || height < 1 || width > maxSize || height > maxSize) {
-    *error = "the back buffer size is beyond what the driver offers";
-    return false;
-  }
-  if (samples > maxSamples) {
-    *error = "the driver offers no multisampling of that count";
-    return false;
-  }
+  if (width < 1 || height < 1 || width > maxSize || height > maxSize)
+    return Status::Failure("the back buffer size is beyond what the driver offers");
+  if (samples > maxSamples)
+    return Status::Failure("the driver offers no multisampling of that count");
   width_ = width;
   height_ = height;
 
@@ -46,10 +42,8 @@ bool BackBuffer::Create(int width, int height, int samples, bool depth, std::str
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_.get());
   if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_.get());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!Complete(draw_.get())) {
-    *error = "the driver cannot render into the back buffer format";
-    return false;
-  }
+  if (!Complete(draw_.get()))
+    return Status::Failure("the driver cannot render into the back buffer format");
   samples_ = 0;
   if (samples > 0) {
     glBindRenderbuffer(GL_RENDERBUFFER, colour_.get());
@@ -60,12 +54,10 @@ bool BackBuffer::Create(int width, int height, int samples, bool depth, std::str
     glBindFramebuffer(GL_FRAMEBUFFER, resolved_.get());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolvedColour_.get());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!Complete(resolved_.get())) {
-      *error = "the driver cannot resolve the multisampled back buffer";
-      return false;
-    }
+    if (!Complete(resolved_.get()))
+    return Status::Failure("the driver cannot resolve the multisampled back buffer");
   }
-  return true;
+  return Status::Ok();
 }
 
 GLuint BackBuffer::Resolve(GlStateCache& cache) {

@@ -13,7 +13,7 @@ namespace d3d8 {
 class BackBuffer {
  public:
   // samples 0: no multisampling; otherwise at least that many (the driver may round up).
-  bool Create(int width, int height, int samples, bool depth, std::string* error);
+  Status Create(int width, int height, int samples, bool depth);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -227,9 +227,10 @@ StageOps EffectiveStageOps(const DeviceState& state, bool textureBound) {
   return ops;
 }
 
-bool FixedFunctionProgram::Create(std::string* error) {
-  program_ = LinkGlProgram(kVertexShader, kFragmentShader, error);
-  if (!program_) return false;
+Status FixedFunctionProgram::Create() {
+  Result<GlProgram> linked = LinkGlProgram("fixed-function program", kVertexShader, kFragmentShader);
+  if (!linked) return Status::Failure(linked.error);
+  program_ = std::move(*linked.value);
   const GLuint p = program_.get();
   auto at = [p](const char* name) { return glGetUniformLocation(p, name); };
   world_ = at("uWorld");
@@ -273,7 +274,7 @@ bool FixedFunctionProgram::Create(std::string* error) {
   glUseProgram(p);
   glUniform1i(texture_, 0);
   glUseProgram(0);
-  return true;
+  return Status::Ok();
 }
 
 void FixedFunctionProgram::SetTarget(int width, int height, bool remapDepth) {

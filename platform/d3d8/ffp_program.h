@@ -22,7 +22,7 @@ StageOps EffectiveStageOps(const DeviceState& state, bool textureBound);
 
 class FixedFunctionProgram {
  public:
-  bool Create(std::string* error);
+  Status Create();
   GLuint id() const { return program_.get(); }
 
   // Render-target size for the pixel-centre offset; remapDepth when clip space cannot be

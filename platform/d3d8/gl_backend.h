@@ -22,12 +22,11 @@ struct GlBackend {
   int requestedSamples = 0;      // as asked at CreateDevice, for a back buffer made again
   FixedFunctionProgram program;
   GlSampler stageZeroSampler;
-  TextRenderer text;
+  GlTextRenderer text;
 
   bool clipControl = false;      // Direct3D's 0..w depth range set through glClipControl
   float maxAnisotropy = 0.0f;    // 0: no anisotropic filtering
   bool textureBound = false;     // as last uploaded to the program
-  OpenGlDevice::DrawableCapture* capture = nullptr;
 };
 
 }  // namespace d3d8

@@ -7,18 +7,13 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/d3d8/display_mode_choice.h"
 #include "platform/d3d8/gl_backend.h"
 #include "platform/d3d8/gl_resources.h"
-#include "platform/d3dx/font_rasterizer.h"
-#include "platform/d3dx/material_buffer.h"
-#include "platform/win32/path.h"
+#include "platform/diagnostics/diagnostics.h"
 
 namespace d3d8 {
 
 namespace {
-
-constexpr BYTE kNonAntialiasedQuality = 3;
 
 GLenum CompareFunction(DWORD function) {
   switch (function) {
@@ -78,39 +73,10 @@ void SetClearColour(D3DCOLOR colour) {
                static_cast<float>(colour & 0xFF) / 255.0f, 1.0f);
 }
 
-void FlipRows(d3dx::Image& image) {
-  const auto rowBytes = static_cast<std::size_t>(image.width) * 4;
-  for (int top = 0, bottom = image.height - 1; top < bottom; ++top, --bottom)
-    std::swap_ranges(image.rgba.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
-                     image.rgba.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
-                     image.rgba.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
-}
-
-// Reads the bound read framebuffer, top row first.
-void ReadPixels(int width, int height, d3dx::Image& image) {
-  image.width = width;
-  image.height = height;
-  image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-  FlipRows(image);
-}
-
-// Switches the window to full screen at the back-buffer size. The refresh rate asked for
-// is taken where the display offers it, otherwise the display's nearest one.
-bool EnterFullScreen(SDL_Window* window, int width, int height, int refreshRate) {
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-  std::vector<DisplayModeInfo> modes;
-  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
-    SDL_DisplayMode mode{};
-    if (SDL_GetDisplayMode(display, i, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate, i});
-  }
-  const auto chosen = ChooseFullscreenMode(modes, width, height, refreshRate);
-  if (!chosen) return false;
-  SDL_DisplayMode mode{};
-  if (SDL_GetDisplayMode(display, chosen->index, &mode) != 0) return false;
-  if (SDL_SetWindowDisplayMode(window, &mode) != 0) return false;
-  return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+// A device that cannot be made says why once, on the diagnostics.
+HRESULT Fail(const std::string& reason) {
+  diagnostics::Report("OpenGL device", reason);
+  return E_FAIL;
 }
 
 }  // namespace
@@ -118,6 +84,7 @@ bool EnterFullScreen(SDL_Window* window, int width, int height, int refreshRate)
 OpenGlDevice::OpenGlDevice() = default;
 
 OpenGlDevice::~OpenGlDevice() {
+  presenter_.Detach();
   if (gl_ && !ProcessIsExiting()) gl_->context->EnsureCurrent();
 }
 
@@ -153,38 +120,41 @@ HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, D
   int width = static_cast<int>(parameters->BackBufferWidth);
   int height = static_cast<int>(parameters->BackBufferHeight);
   const bool fullScreen = sdl != nullptr && parameters->Windowed == FALSE;
-  if (fullScreen &&
-      !EnterFullScreen(sdl, width, height, static_cast<int>(parameters->FullScreen_RefreshRateInHz)))
-    return E_FAIL;
+  const Presenter::Options& output = presenter_.options();
+  if (fullScreen) {
+    const Status entered = Presenter::EnterExclusiveFullScreen(
+        sdl, width, height, static_cast<int>(parameters->FullScreen_RefreshRateInHz));
+    if (!entered) return Fail(entered.error);
+  }
 
   auto backend = std::make_unique<GlBackend>();
   // Full screen waits for the vertical retrace, as the default presentation interval
   // does; a window presents at once.
-  const bool vsync = policy_.vsync.value_or(fullScreen);
+  const bool vsync = output.vsync.value_or(fullScreen);
   GlContextResult made = sdl != nullptr ? CreateWindowContext(sdl, vsync) : CreateHeadlessContext();
-  if (!made.context) return E_FAIL;
+  if (!made.context) return Fail(made.error);
   backend->context = std::move(made.context);
   // In a window a zero size means the size of the client area.
   if (sdl != nullptr && (width == 0 || height == 0)) backend->context->DrawableSize(width, height);
-  if (sdl != nullptr && policy_.followDrawable) {
+  if (sdl != nullptr && output.followDrawable) {
     int drawableWidth = 0, drawableHeight = 0;
     backend->context->DrawableSize(drawableWidth, drawableHeight);
-    RenderSizeFor(policy_.scaling, drawableWidth, drawableHeight, width, height);
+    RenderSizeFor(output.scaling, drawableWidth, drawableHeight, width, height);
   }
 
   const bool multisample = parameters->MultiSampleType >= D3DMULTISAMPLE_2_SAMPLES;
   int samples = multisample ? static_cast<int>(parameters->MultiSampleType) : 0;
-  if (policy_.samples) {
+  if (output.samples) {
     GLint offered = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &offered);
-    samples = std::clamp(*policy_.samples, 0, static_cast<int>(offered));
+    samples = std::clamp(*output.samples, 0, static_cast<int>(offered));
     if (samples == 1) samples = 0;
   }
   backend->requestedSamples = samples;
-  std::string error;
-  if (!backend->backBuffer.Create(width, height, samples, parameters->EnableAutoDepthStencil != FALSE, &error) ||
-      !backend->program.Create(&error) || !backend->text.Create(&error))
-    return E_FAIL;
+  if (const Status made = backend->backBuffer.Create(width, height, samples, parameters->EnableAutoDepthStencil != FALSE); !made)
+    return Fail(made.error);
+  if (const Status made = backend->program.Create(); !made) return Fail(made.error);
+  if (const Status made = backend->text.Create(); !made) return Fail(made.error);
   backend->stageZeroSampler = MakeGlSampler();
 
   backend->clipControl = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
@@ -205,6 +175,9 @@ HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, D
   state_.renderStates[D3DRS_ZENABLE] = parameters->EnableAutoDepthStencil != FALSE ? D3DZB_TRUE : D3DZB_FALSE;
   state_.dirty = kDirtyAll;
   gl_ = std::move(backend);
+  presenter_.Attach(gl_->context.get(), [this] {
+    if (presenter_.options().followDrawable) FollowDrawable();
+  });
   *device = this;
   return S_OK;
 }
@@ -406,40 +379,8 @@ HRESULT OpenGlDevice::EndScene() {
 
 HRESULT OpenGlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   if (!Ready()) return E_FAIL;
-  GlStateCache& cache = gl_->cache;
-  const GLuint source = gl_->backBuffer.Resolve(cache);
-  if (gl_->context->HasDrawable()) {
-    int drawableWidth = 0, drawableHeight = 0;
-    gl_->context->DrawableSize(drawableWidth, drawableHeight);
-    const int width = gl_->backBuffer.width(), height = gl_->backBuffer.height();
-    const PixelRect out = OutputRectFor(policy_.scaling, width, height, drawableWidth, drawableHeight);
-    cache.BindReadFramebuffer(source);
-    cache.BindDrawFramebuffer(0);
-    cache.Enable(GL_SCISSOR_TEST, false);
-    cache.ColorMask(true, true, true, true);
-    if (out.width != drawableWidth || out.height != drawableHeight) {
-      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);  // the bars
-      glClear(GL_COLOR_BUFFER_BIT);
-    }
-    // Whole factors and equal sizes keep every pixel sharp; anything else is filtered.
-    const bool exact = (out.width == width && out.height == height) ||
-                       (policy_.scaling == OutputScaling::Integer && out.width % width == 0 &&
-                        out.height % height == 0);
-    const int bottom = drawableHeight - out.y - out.height;  // GL counts rows from the bottom
-    glBlitFramebuffer(0, 0, width, height, out.x, bottom, out.x + out.width, bottom + out.height,
-                      GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
-    if (gl_->capture != nullptr) {
-      cache.BindReadFramebuffer(0);
-      ReadPixels(drawableWidth, drawableHeight, gl_->capture->image);
-      gl_->capture->taken = true;
-      gl_->capture = nullptr;
-    }
-    if (policy_.beforeSwap) policy_.beforeSwap();
-    gl_->context->SwapBuffers();
-    if (policy_.followDrawable) FollowDrawable();
-  } else {
-    glFlush();
-  }
+  presenter_.Compose(gl_->backBuffer, gl_->cache, *gl_->context);
+  if (!presenter_.options().ownerSwaps) presenter_.Swap();
   state_.dirty |= kDirtyPipeline;
   return S_OK;
 }
@@ -447,14 +388,16 @@ HRESULT OpenGlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 void OpenGlDevice::FollowDrawable() {
   int drawableWidth = 0, drawableHeight = 0, width = 0, height = 0;
   gl_->context->DrawableSize(drawableWidth, drawableHeight);
-  RenderSizeFor(policy_.scaling, drawableWidth, drawableHeight, width, height);
+  RenderSizeFor(presenter_.options().scaling, drawableWidth, drawableHeight, width, height);
   if (width != gl_->backBuffer.width() || height != gl_->backBuffer.height()) ResizeBackBuffer(width, height);
 }
 
 bool OpenGlDevice::ResizeBackBuffer(int width, int height) {
   BackBuffer resized;
-  std::string error;
-  if (!resized.Create(width, height, gl_->requestedSamples, gl_->backBuffer.hasDepth(), &error)) return false;
+  if (const Status made = resized.Create(width, height, gl_->requestedSamples, gl_->backBuffer.hasDepth()); !made) {
+    diagnostics::Report("OpenGL device", "cannot resize the back buffer: " + made.error);
+    return false;
+  }
   gl_->backBuffer = std::move(resized);
   // Framebuffer names may be reused by the new buffer: forget every binding, and apply the
   // device state afresh at the next draw.
@@ -482,17 +425,9 @@ int OpenGlDevice::BackBufferHeight() const { return gl_ ? gl_->backBuffer.height
 
 // ---- text -------------------------------------------------------------------------------
 
-HRESULT OpenGlDevice::D3DXCreateFont(const LOGFONTA& font, ID3DXFont** out) {
-  if (out == nullptr || !Ready()) return E_FAIL;
-  d3dx::FontDescription description;
-  description.face.assign(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
-  description.height = font.lfHeight;
-  description.weight = font.lfWeight;
-  description.italic = font.lfItalic != 0;
-  description.antialiased = font.lfQuality != kNonAntialiasedQuality;
-  d3dx::GlyphAtlasResult atlas = d3dx::RasterizeFont(description);
-  if (!atlas.atlas) return E_FAIL;
-  auto made = GlFont::Create(std::move(*atlas.atlas), gl_->cache);
+HRESULT OpenGlDevice::CreateFont(const LOGFONTA&, const GlyphAtlas* atlas, ID3DXFont** out) {
+  if (atlas == nullptr || out == nullptr || !Ready()) return E_FAIL;
+  auto made = GlFont::Create(*atlas, gl_->cache);
   *out = made.get();
   fonts_.push_back(std::move(made));
   return S_OK;
@@ -517,62 +452,38 @@ INT OpenGlDevice::DrawTextA(ID3DXFont* font, const char* text, INT count, RECT* 
 
 // ---- meshes and textures ----------------------------------------------------------------
 
-ID3DXMesh* OpenGlDevice::CreateMesh(const xfile::Mesh& mesh) {
-  if (!Ready()) return nullptr;
-  std::string error;
-  auto made = GlMesh::Create(mesh, gl_->cache, &error);
-  if (!made) return nullptr;
-  meshes_.push_back(std::move(made));
-  return meshes_.back().get();
-}
-
-IDirect3DTexture8* OpenGlDevice::CreateTexture(const std::vector<d3dx::Image>& levels) {
-  if (!Ready()) return nullptr;
-  std::string error;
-  auto made = GlTexture2D::Create(levels, gl_->cache, &error);
-  if (!made) return nullptr;
-  state_.dirty |= kDirtyTexture;  // the upload bound it to unit 0
-  textures_.push_back(std::move(made));
-  return textures_.back().get();
-}
-
-HRESULT OpenGlDevice::D3DXLoadMeshFromX(const char* fileName, DWORD, ID3DXBuffer**, ID3DXBuffer** materials,
-                                        DWORD* materialCount, ID3DXMesh** mesh) {
-  if (!gl_ || fileName == nullptr || mesh == nullptr) return E_FAIL;
-  const xfile::ReadResult read = xfile::ReadMeshFile(win32::ResolveFileName(fileName));
-  if (!read.mesh) return E_FAIL;
-  ID3DXMesh* made = CreateMesh(*read.mesh);
-  if (made == nullptr) return E_FAIL;
-  *mesh = made;
-  if (materialCount != nullptr) *materialCount = static_cast<DWORD>(read.mesh->subsets.size());
-  if (materials != nullptr) *materials = d3dx::MakeMaterialBuffer(*read.mesh);
+HRESULT OpenGlDevice::CreateMesh(const MeshSource& source, const Mesh* mesh, ID3DXMesh** out) {
+  if (mesh == nullptr || out == nullptr || !Ready()) return E_FAIL;
+  auto made = GlMesh::Create(*mesh, gl_->cache);
+  if (!made) {
+    diagnostics::Report(source.file != nullptr ? source.file : "mesh", made.error);
+    return E_FAIL;
+  }
+  meshes_.push_back(std::move(*made.value));
+  *out = meshes_.back().get();
   return S_OK;
 }
 
-HRESULT OpenGlDevice::D3DXCreateTextureFromFileExA(const char* fileName, UINT, UINT, UINT mipLevels, DWORD,
-                                                   D3DFORMAT, D3DPOOL, DWORD, DWORD mipFilter,
-                                                   D3DCOLOR colorKey, void*, void*,
-                                                   IDirect3DTexture8** texture) {
-  if (!gl_ || fileName == nullptr || texture == nullptr) return E_FAIL;
-  d3dx::ImageResult decoded = d3dx::DecodeJpegFile(win32::ResolveFileName(fileName));
-  if (!decoded.image) return E_FAIL;
-  // The key applies to the picture as decoded, before any level is filtered from it, so
-  // keyed texels blend into the edges of smaller levels.
-  if (colorKey != 0) d3dx::ApplyColorKey(*decoded.image, colorKey);
-  std::vector<d3dx::Image> levels = d3dx::BuildMipChain(std::move(*decoded.image), mipFilter);
-  if (mipLevels != 0 && mipLevels != D3DX_DEFAULT && levels.size() > mipLevels) levels.resize(mipLevels);
-  IDirect3DTexture8* made = CreateTexture(levels);
-  if (made == nullptr) return E_FAIL;
-  *texture = made;
+HRESULT OpenGlDevice::CreateTexture(const TextureSource& source, std::span<const Image> levels,
+                                    IDirect3DTexture8** out) {
+  if (levels.empty() || out == nullptr || !Ready()) return E_FAIL;
+  auto made = GlTexture2D::Create(levels, gl_->cache);
+  if (!made) {
+    diagnostics::Report(source.file != nullptr ? source.file : "texture", made.error);
+    return E_FAIL;
+  }
+  state_.dirty |= kDirtyTexture;  // the upload bound it to unit 0
+  textures_.push_back(std::move(*made.value));
+  *out = textures_.back().get();
   return S_OK;
 }
 
 // ---- tools and tests --------------------------------------------------------------------
 
-bool OpenGlDevice::ReadBackBuffer(d3dx::Image& image) {
+bool OpenGlDevice::ReadBackBuffer(Image& image) {
   if (!Ready()) return false;
   gl_->cache.BindReadFramebuffer(gl_->backBuffer.Resolve(gl_->cache));
-  ReadPixels(gl_->backBuffer.width(), gl_->backBuffer.height(), image);
+  ReadFramebufferPixels(gl_->backBuffer.width(), gl_->backBuffer.height(), image);
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   state_.dirty |= kDirtyPipeline;
   return true;
@@ -585,10 +496,6 @@ void OpenGlDevice::Finish() {
 int OpenGlDevice::BackBufferSamples() const { return gl_ ? gl_->backBuffer.samples() : 0; }
 
 bool OpenGlDevice::Ready() { return gl_ && gl_->context->EnsureCurrent(); }
-
-void OpenGlDevice::CaptureDrawableAtNextPresent(DrawableCapture* capture) {
-  if (gl_) gl_->capture = capture;
-}
 
 OpenGlDevice::SamplerParameters OpenGlDevice::StageZeroSampler() {
   SamplerParameters parameters;

@@ -3,24 +3,20 @@
 // Set-calls only write the device's state records (Direct3D 8 defaults to start with) and
 // mark what changed; a draw uploads what is marked, through a cache that skips GL calls
 // which would change nothing. Drawing goes into an off-screen back buffer of exactly the
-// presentation size; Present scales it into the window, or does nothing more when the
-// device has no window (tools and tests render head-less through EGL).
+// presentation size; Present hands it to the device's presenter, which shows it in the
+// window, or does nothing more when the device has no window (tools and tests render
+// head-less through EGL).
 //
 // One device's GL context is made current when the device is created; devices are used
 // one at a time on the thread that made them.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "platform/d3d8/device.h"
 #include "platform/d3d8/device_state.h"
-#include "platform/d3d8/output_scaling.h"
-#include "platform/d3dx/image.h"
-#include "platform/d3dx/xfile.h"
-#include "render/device.h"
+#include "platform/d3d8/presenter.h"
 
 namespace d3d8 {
 
@@ -50,40 +46,27 @@ class OpenGlDevice final : public RenderDevice {
   HRESULT LightEnable(DWORD index, BOOL enable) override;
   HRESULT SetMaterial(const D3DMATERIAL8* material) override;
   HRESULT SetTexture(DWORD stage, IDirect3DTexture8* texture) override;
-  HRESULT D3DXCreateFont(const LOGFONTA& font, ID3DXFont** out) override;
+  HRESULT CreateMesh(const MeshSource& source, const Mesh* mesh, ID3DXMesh** out) override;
+  HRESULT CreateTexture(const TextureSource& source, std::span<const Image> levels,
+                        IDirect3DTexture8** out) override;
+  HRESULT CreateFont(const LOGFONTA& font, const GlyphAtlas* atlas, ID3DXFont** out) override;
   HRESULT Begin(ID3DXFont* font) override;
   INT DrawTextA(ID3DXFont* font, const char* text, INT count, RECT* rect, DWORD format,
                 D3DCOLOR color) override;
   HRESULT End(ID3DXFont* font) override;
-  HRESULT D3DXLoadMeshFromX(const char* fileName, DWORD options, ID3DXBuffer** adjacency,
-                            ID3DXBuffer** materials, DWORD* materialCount, ID3DXMesh** mesh) override;
   HRESULT DrawSubset(ID3DXMesh* mesh, DWORD attribute) override;
-  HRESULT D3DXCreateTextureFromFileExA(const char* fileName, UINT width, UINT height, UINT mipLevels,
-                                       DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                       DWORD mipFilter, D3DCOLOR colorKey, void* sourceInfo,
-                                       void* palette, IDirect3DTexture8** texture) override;
+
+  // How the back buffer reaches the window; its options take effect at CreateDevice.
+  Presenter& presenter() { return presenter_; }
 
   // ---- for tools and tests --------------------------------------------------------------
-  // Objects from data in memory, as the loaders would make them from files; null before
-  // CreateDevice or when the data is inconsistent. They live as long as the device.
-  ID3DXMesh* CreateMesh(const xfile::Mesh& mesh);
-  IDirect3DTexture8* CreateTexture(const std::vector<d3dx::Image>& levels);
-
   // The back buffer as drawn so far (multisampling resolved), top row first, alpha 255 as
   // an X8R8G8B8 surface reads. False before CreateDevice.
-  bool ReadBackBuffer(d3dx::Image& image);
+  bool ReadBackBuffer(Image& image);
   // Waits until the GL has finished every call made so far.
   void Finish();
   // Number of samples per pixel of the back buffer (0: not multisampled).
   int BackBufferSamples() const;
-
-  // The next Present in a window also copies the window's framebuffer, after the back
-  // buffer was scaled into it and before the swap, into *capture (top row first).
-  struct DrawableCapture {
-    d3dx::Image image;
-    bool taken = false;
-  };
-  void CaptureDrawableAtNextPresent(DrawableCapture* capture);
 
   // What stage 0 samples with, as GL reports it after the states in force were applied.
   struct SamplerParameters {
@@ -92,24 +75,6 @@ class OpenGlDevice final : public RenderDevice {
   };
   SamplerParameters StageZeroSampler();
 
-  // ---- for front ends that ask more of a window than the presentation parameters do ----
-  struct OutputPolicy {
-    OutputScaling scaling = OutputScaling::Stretch;
-    // The back buffer follows the window: it is rendered at RenderSizeFor(scaling, drawable)
-    // and made again at the next Present after the drawable changes size (a resized window,
-    // full screen toggled, another screen's pixel density), instead of keeping the size of
-    // the presentation parameters.
-    bool followDrawable = false;
-    std::optional<bool> vsync;  // unset: full screen waits for the retrace, a window does not
-    // Samples per pixel, 0 for none, in place of the presentation parameters' choice; more
-    // than the driver offers gives what it offers. Unset: as the parameters say.
-    std::optional<int> samples;
-    // Called when the frame is in the window and only the swap is left: a front end's frame
-    // pacer holds the frame back there until its moment.
-    std::function<void()> beforeSwap;
-  };
-  // Takes effect at CreateDevice.
-  void SetOutputPolicy(const OutputPolicy& policy) { policy_ = policy; }
   // The size of the window's default framebuffer in pixels; the back buffer's size without
   // a window. 0 x 0 before CreateDevice.
   void OutputSize(int& width, int& height) const;
@@ -127,7 +92,7 @@ class OpenGlDevice final : public RenderDevice {
   bool ResizeBackBuffer(int width, int height);
   void FollowDrawable();
 
-  OutputPolicy policy_;
+  Presenter presenter_;
   bool direct3dCreated_ = false;
   bool inScene_ = false;
   DeviceState state_;

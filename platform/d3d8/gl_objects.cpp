@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/diagnostics/diagnostics.h"
+
 namespace d3d8 {
 
 namespace {
@@ -14,28 +16,30 @@ std::string ShaderLog(GLuint shader) {
   return log;
 }
 
-GLuint Compile(GLenum type, const char* source, std::string* error) {
+GLuint Compile(GLenum type, const char* source, std::string& error) {
   const GLuint shader = glCreateShader(type);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok == GL_TRUE) return shader;
-  if (error != nullptr)
-    *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + ShaderLog(shader);
+  error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + ShaderLog(shader);
   glDeleteShader(shader);
   return 0;
 }
 
 }  // namespace
 
-GlProgram LinkGlProgram(const char* vertexSource, const char* fragmentSource, std::string* error) {
+namespace {
+
+Result<GlProgram> Link(const char* vertexSource, const char* fragmentSource) {
+  std::string error;
   const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (vertex == 0) return {};
+  if (vertex == 0) return Result<GlProgram>::Failure(error);
   const GLuint fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
   if (fragment == 0) {
     glDeleteShader(vertex);
-    return {};
+    return Result<GlProgram>::Failure(error);
   }
   GlProgram program(glCreateProgram());
   glAttachShader(program.get(), vertex);
@@ -45,15 +49,20 @@ GlProgram LinkGlProgram(const char* vertexSource, const char* fragmentSource, st
   glDeleteShader(fragment);
   GLint ok = GL_FALSE;
   glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return program;
-  if (error != nullptr) {
-    GLint length = 0;
-    glGetProgramiv(program.get(), GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program.get(), length, nullptr, log.data());
-    *error = "link: " + log;
-  }
-  return {};
+  if (ok == GL_TRUE) return {std::move(program), {}};
+  GLint length = 0;
+  glGetProgramiv(program.get(), GL_INFO_LOG_LENGTH, &length);
+  std::string log(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+  glGetProgramInfoLog(program.get(), length, nullptr, log.data());
+  return Result<GlProgram>::Failure("link: " + log);
+}
+
+}  // namespace
+
+Result<GlProgram> LinkGlProgram(const char* name, const char* vertexSource, const char* fragmentSource) {
+  Result<GlProgram> linked = Link(vertexSource, fragmentSource);
+  if (!linked) diagnostics::Report(name, linked.error);
+  return linked;
 }
 
 }  // namespace d3d8

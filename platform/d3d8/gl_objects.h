@@ -2,6 +2,8 @@
 // already exiting (then the context may be gone and the end of the process frees it).
 #pragma once
 
+#include "platform/diagnostics/result.h"
+
 #include <epoxy/gl.h>
 
 #include <string>
@@ -87,7 +89,8 @@ inline GlFramebuffer MakeGlFramebuffer() {
 }
 
 // Compiles and links a program from two sources; attribute locations come from the
-// shaders' layout qualifiers. An empty handle on failure, with the log in *error.
-GlProgram LinkGlProgram(const char* vertexSource, const char* fragmentSource, std::string* error);
+// shaders' layout qualifiers. A failure is final for the program: the compiler's or
+// linker's log goes to the diagnostics under `name`, and the result holds it too.
+Result<GlProgram> LinkGlProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
 }  // namespace d3d8

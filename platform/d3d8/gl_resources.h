@@ -3,14 +3,14 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/d3d8/gl_objects.h"
 #include "platform/d3d8/gl_state_cache.h"
-#include "platform/d3dx/image.h"
-#include "platform/d3dx/xfile.h"
-#include "render/device.h"
+#include "platform/d3d8/device.h"
+#include "platform/diagnostics/result.h"
 
 namespace d3d8 {
 
@@ -22,7 +22,7 @@ class GlMesh final : public ID3DXMesh {
   };
 
   // Fails (empty) when an index or a subset points outside the mesh.
-  static std::unique_ptr<GlMesh> Create(const xfile::Mesh& mesh, GlStateCache& cache, std::string* error);
+  static Result<std::unique_ptr<GlMesh>> Create(const Mesh& mesh, GlStateCache& cache);
 
   GLuint vertexArray() const { return vertexArray_.get(); }
   bool hasVertexColours() const { return hasVertexColours_; }
@@ -40,8 +40,7 @@ class GlTexture2D final : public IDirect3DTexture8 {
  public:
   // levels[0] is the full picture; each later level must halve the one before (rounding
   // down, at least 1), and the chain stops at the first one that does not.
-  static std::unique_ptr<GlTexture2D> Create(const std::vector<d3dx::Image>& levels, GlStateCache& cache,
-                                             std::string* error);
+  static Result<std::unique_ptr<GlTexture2D>> Create(std::span<const Image> levels, GlStateCache& cache);
 
   GLuint id() const { return texture_.get(); }
   int levelCount() const { return levelCount_; }

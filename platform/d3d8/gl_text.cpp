@@ -52,7 +52,7 @@ std::string_view NextLine(std::string_view& rest, bool singleLine) {
 
 }  // namespace
 
-std::unique_ptr<GlFont> GlFont::Create(d3dx::GlyphAtlas atlas, GlStateCache& cache) {
+std::unique_ptr<GlFont> GlFont::Create(GlyphAtlas atlas, GlStateCache& cache) {
   auto font = std::make_unique<GlFont>();
   font->texture_ = MakeGlTexture();
   cache.BindTexture(kAtlasUnit, font->texture_.get());
@@ -69,9 +69,10 @@ std::unique_ptr<GlFont> GlFont::Create(d3dx::GlyphAtlas atlas, GlStateCache& cac
   return font;
 }
 
-bool TextRenderer::Create(std::string* error) {
-  program_ = LinkGlProgram(kVertexShader, kFragmentShader, error);
-  if (!program_) return false;
+Status GlTextRenderer::Create() {
+  Result<GlProgram> linked = LinkGlProgram("text program", kVertexShader, kFragmentShader);
+  if (!linked) return Status::Failure(linked.error);
+  program_ = std::move(*linked.value);
   targetSize_ = glGetUniformLocation(program_.get(), "uTargetSize");
   atlasSize_ = glGetUniformLocation(program_.get(), "uAtlasSize");
   colour_ = glGetUniformLocation(program_.get(), "uColour");
@@ -88,10 +89,10 @@ bool TextRenderer::Create(std::string* error) {
   glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
-  return true;
+  return Status::Ok();
 }
 
-void TextRenderer::Flush(int glyphs) {
+void GlTextRenderer::Flush(int glyphs) {
   if (glyphs == 0) return;
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(glyphs) * kFloatsPerGlyph * sizeof(float),
@@ -99,9 +100,9 @@ void TextRenderer::Flush(int glyphs) {
   glDrawArrays(GL_TRIANGLES, 0, glyphs * 6);
 }
 
-INT TextRenderer::Draw(const GlFont& font, const char* text, INT count, RECT& rect, DWORD format,
+INT GlTextRenderer::Draw(const GlFont& font, const char* text, INT count, RECT& rect, DWORD format,
                        D3DCOLOR colour, int targetWidth, int targetHeight, GlStateCache& cache) {
-  const d3dx::GlyphAtlas& atlas = font.atlas();
+  const GlyphAtlas& atlas = font.atlas();
   const std::size_t length = count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
   const bool singleLine = (format & kFormatSingleLine) != 0;
   const int lineHeight = atlas.LineHeight();
@@ -169,7 +170,7 @@ INT TextRenderer::Draw(const GlFont& font, const char* text, INT count, RECT& re
       pen = rect.right - width;
     const int baseline = top + line * lineHeight + atlas.ascent;
     for (char c : run) {
-      const d3dx::Glyph& glyph = atlas.glyphs[static_cast<unsigned char>(c)];
+      const Glyph& glyph = atlas.glyphs[static_cast<unsigned char>(c)];
       if (glyph.width > 0 && glyph.height > 0) {
         const float x0 = static_cast<float>(pen + glyph.left);
         const float y0 = static_cast<float>(baseline - glyph.top);

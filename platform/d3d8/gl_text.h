@@ -10,27 +10,27 @@
 #include "platform/d3d8/d3d8types.h"
 #include "platform/d3d8/gl_objects.h"
 #include "platform/d3d8/gl_state_cache.h"
-#include "platform/d3dx/font_rasterizer.h"
-#include "render/device.h"
+#include "platform/d3d8/glyph_atlas.h"
+#include "platform/d3d8/device.h"
 
 namespace d3d8 {
 
 class GlFont final : public ID3DXFont {
  public:
-  static std::unique_ptr<GlFont> Create(d3dx::GlyphAtlas atlas, GlStateCache& cache);
+  static std::unique_ptr<GlFont> Create(GlyphAtlas atlas, GlStateCache& cache);
 
-  const d3dx::GlyphAtlas& atlas() const { return atlas_; }
+  const GlyphAtlas& atlas() const { return atlas_; }
   GLuint texture() const { return texture_.get(); }
 
  private:
-  d3dx::GlyphAtlas atlas_;
+  GlyphAtlas atlas_;
   GlTexture texture_;
 };
 
 // Measures and, unless DT_CALCRECT, draws. Returns the height of the text.
-class TextRenderer {
+class GlTextRenderer {
  public:
-  bool Create(std::string* error);
+  Status Create();
 
   // The back buffer must be bound for drawing; the caller re-applies its own state after.
   INT Draw(const GlFont& font, const char* text, INT count, RECT& rect, DWORD format, D3DCOLOR colour,

@@ -22,7 +22,7 @@ struct FileCloser {
 
 ImageResult DecodeJpegFile(const std::string& path) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return {std::nullopt, path + ": " + std::strerror(errno)};
+  if (!file) return {std::nullopt, std::string("cannot open: ") + std::strerror(errno)};
 
   std::vector<std::byte> bytes;
   std::byte chunk[64 * 1024];
@@ -30,17 +30,15 @@ ImageResult DecodeJpegFile(const std::string& path) {
     for (;;) {
       const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
       if (got == 0) break;
-      if (bytes.size() + got > kMaxFileBytes) return {std::nullopt, path + ": file too large"};
+      if (bytes.size() + got > kMaxFileBytes) return {std::nullopt, "file too large"};
       bytes.insert(bytes.end(), chunk, chunk + got);
     }
   } catch (const std::bad_alloc&) {
-    return {std::nullopt, path + ": out of memory"};
+    return {std::nullopt, "out of memory"};
   }
-  if (std::ferror(file.get())) return {std::nullopt, path + ": read error"};
+  if (std::ferror(file.get())) return {std::nullopt, "read error"};
 
-  ImageResult result = DecodeJpeg(bytes);
-  if (!result.image) result.error = path + ": " + result.error;
-  return result;
+  return DecodeJpeg(bytes);
 }
 
 }  // namespace d3dx

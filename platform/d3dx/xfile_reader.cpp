@@ -51,7 +51,7 @@ ReadResult ReadMeshFile(const std::string& path) {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return {std::nullopt, "cannot open " + path + ": " + std::strerror(errno)};
+  if (!file) return {std::nullopt, std::string("cannot open: ") + std::strerror(errno)};
   std::vector<std::byte> bytes;
   try {
     std::byte buffer[1 << 16];
@@ -61,9 +61,9 @@ ReadResult ReadMeshFile(const std::string& path) {
       if (got < sizeof buffer) break;
     }
   } catch (const std::bad_alloc&) {
-    return {std::nullopt, "out of memory reading " + path};
+    return {std::nullopt, "out of memory"};
   }
-  if (std::ferror(file.get())) return {std::nullopt, "cannot read " + path};
+  if (std::ferror(file.get())) return {std::nullopt, "read error"};
   return ReadMesh(bytes);
 }
 

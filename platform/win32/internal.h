@@ -25,7 +25,6 @@ struct HWND__ {
   int outerHeight = 0;
   bool needsPaint = false;
   bool alive = true;
-  SDL_Rect windowedPlace{};  // where the window was before desktop full screen
 };
 
 namespace win32 {
@@ -38,12 +37,6 @@ struct Timer {
   DWORD dueTick = 0;
 };
 
-struct DisplayModeRequest {
-  int width = 0;
-  int height = 0;
-  int bitsPerPixel = 32;
-};
-
 struct LayerState {
   std::vector<WNDCLASSA> classes;
   std::vector<std::string> classNames;  // owns the names the WNDCLASSA records point to
@@ -54,7 +47,6 @@ struct LayerState {
   int quitCode = 0;
   std::function<void(int)> quitObserver;
   int cursorCount = 0;
-  std::optional<DisplayModeRequest> fullscreenMode;  // set by ChangeDisplaySettingsA
 };
 
 LayerState& State();

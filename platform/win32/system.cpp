@@ -49,28 +49,18 @@ int ShowCursor(BOOL show) {
   return state.cursorCount;
 }
 
+// SDL switches the mode for a full-screen window only: the device's presenter does it when
+// a full-screen device is made on the window. Here the request is only weighed, and the
+// answer is whether the display offers that size.
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
-  auto& state = State();
-  if (mode == nullptr) {
-    state.fullscreenMode.reset();
-    return DISP_CHANGE_SUCCESSFUL;
-  }
+  if (mode == nullptr) return DISP_CHANGE_SUCCESSFUL;  // back to the desktop's mode: it never left
   if ((flags & CDS_FULLSCREEN) == 0 || (mode->dmFields & (DM_PELSWIDTH | DM_PELSHEIGHT)) == 0)
     return DISP_CHANGE_FAILED;
-  // SDL changes the mode for a full-screen window only, so the request is kept and carried
-  // out when the pop-up window is created; SDL restores the desktop mode when the window
-  // goes or the process ends.
-  DisplayModeRequest request;
-  request.width = static_cast<int>(mode->dmPelsWidth);
-  request.height = static_cast<int>(mode->dmPelsHeight);
-  if ((mode->dmFields & DM_BITSPERPEL) != 0) request.bitsPerPixel = static_cast<int>(mode->dmBitsPerPel);
-  state.fullscreenMode = request;
-
   if (!EnsureVideo()) return DISP_CHANGE_FAILED;
   for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
     SDL_DisplayMode available{};
-    if (SDL_GetDisplayMode(0, i, &available) == 0 && available.w == request.width &&
-        available.h == request.height)
+    if (SDL_GetDisplayMode(0, i, &available) == 0 && available.w == static_cast<int>(mode->dmPelsWidth) &&
+        available.h == static_cast<int>(mode->dmPelsHeight))
       return DISP_CHANGE_SUCCESSFUL;
   }
   return DISP_CHANGE_FAILED;

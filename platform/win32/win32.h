@@ -314,11 +314,6 @@ int DialogFocusId(HWND dialog);
 // carry; false for an unknown dialog or id.
 bool DialogItemRectInWindow(HWND dialog, int id, RECT* rect);
 
-// Full screen over the whole desktop at its own mode, without a mode switch, or back to
-// the window as it was. For front ends beyond the original; false for an unknown window
-// or when the video driver refuses.
-bool SetDesktopFullscreen(HWND window, bool on);
-bool IsDesktopFullscreen(HWND window);
 
 // Back to the state of a fresh process: no windows, no classes, no quit, no timers.
 // For tests, which run many programs' worth of window work in one process.

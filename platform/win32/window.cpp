@@ -113,7 +113,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   if (windowClass == nullptr || width <= 0 || height <= 0 || !EnsureVideo()) return nullptr;
 
   auto& state = State();
-  const bool fullscreen = (style & WS_POPUP) != 0 && state.fullscreenMode.has_value();
   const Frame frame = FrameForStyle(style, exStyle);
   const int clientWidth = std::max(1, width - frame.left - frame.right);
   const int clientHeight = std::max(1, height - frame.top - frame.bottom);
@@ -121,7 +120,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
   // The device renders at the drawable's real pixel size on a high-density screen, where
   // Windows would scale the program's picture up.
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
   if ((style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
   if ((style & WS_THICKFRAME) != 0) flags |= SDL_WINDOW_RESIZABLE;  // a sizing border
   const char* title = windowName != nullptr ? windowName : "";
@@ -134,14 +132,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                            flags & ~static_cast<Uint32>(SDL_WINDOW_OPENGL));
   }
   if (sdl == nullptr) return nullptr;
-
-  if (fullscreen) {
-    SDL_DisplayMode mode{};
-    mode.w = state.fullscreenMode->width;
-    mode.h = state.fullscreenMode->height;
-    mode.format = SDL_PIXELFORMAT_RGB888;
-    SDL_SetWindowDisplayMode(sdl, &mode);
-  }
 
   auto window = std::make_unique<HWND__>();
   window->sdl = sdl;
@@ -210,35 +200,6 @@ BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
   rect->right += frame.right;
   rect->bottom += frame.bottom;
   return TRUE;
-}
-
-bool win32::SetDesktopFullscreen(HWND window, bool on) {
-  if (!IsLive(window)) return false;
-  SDL_Window* sdl = window->sdl;
-  if (on == IsDesktopFullscreen(window)) return true;
-  if (on) {
-    SDL_Rect& place = window->windowedPlace;
-    SDL_GetWindowPosition(sdl, &place.x, &place.y);
-    SDL_GetWindowSize(sdl, &place.w, &place.h);
-    // Without a window manager (a bare X server) nothing would resize the window for
-    // SDL's full screen; covering the display first makes it so everywhere.
-    SDL_Rect display{};
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(sdl)), &display) == 0) {
-      SDL_SetWindowPosition(sdl, display.x, display.y);
-      SDL_SetWindowSize(sdl, display.w, display.h);
-    }
-    return SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-  }
-  if (SDL_SetWindowFullscreen(sdl, 0) != 0) return false;
-  const SDL_Rect& place = window->windowedPlace;
-  SDL_SetWindowSize(sdl, place.w, place.h);
-  SDL_SetWindowPosition(sdl, place.x, place.y);
-  return true;
-}
-
-bool win32::IsDesktopFullscreen(HWND window) {
-  if (!IsLive(window)) return false;
-  return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 BOOL SetWindowTextA(HWND window, LPCSTR text) {

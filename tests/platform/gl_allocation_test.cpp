@@ -55,13 +55,13 @@ TEST(GlDeviceAllocation, RenderingFramesOfEveryRendererAllocatesNothing) {
   showFps = true;
 
   // Stand-ins for every asset: two subsets per mesh, full mip chains per texture.
-  std::vector<d3dx::Image> levels;
+  std::vector<d3d8::Image> levels;
   for (int size = 16; size >= 1; size /= 2) levels.push_back(gltest::SolidImage(size, size, 200, 150, 100, 128));
   for (auto& slot : MeshTable)
-    slot = {device->CreateMesh(gltest::QuadMesh({{-0.5f, -0.5f, 0, 0.5f, 10.0f}, {0, -0.5f, 0.5f, 0.5f, 10.0f}})), 2};
-  for (auto& texture : SceneTextures) texture = device->CreateTexture(levels);
-  for (int picture = 1; picture <= kPictureCount; ++picture) PictureTextures[picture] = device->CreateTexture(levels);
-  TreeTexture = device->CreateTexture(levels);
+    slot = {gltest::MakeMesh(*device, gltest::QuadMesh({{-0.5f, -0.5f, 0, 0.5f, 10.0f}, {0, -0.5f, 0.5f, 0.5f, 10.0f}})), 2};
+  for (auto& texture : SceneTextures) texture = gltest::MakeTexture(*device, levels);
+  for (int picture = 1; picture <= kPictureCount; ++picture) PictureTextures[picture] = gltest::MakeTexture(*device, levels);
+  TreeTexture = gltest::MakeTexture(*device, levels);
 
   // A time in each window of the timeline, and the end.
   const std::int32_t times[] = {-1, 1000, 20000, 52000, 60000, 116000, 130000, 180000, 200000, 270000, 294000};

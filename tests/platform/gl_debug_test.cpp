@@ -99,10 +99,11 @@ class GlDebugTimeline : public GlDebugContext {
     fs::create_directory(folder_ / "Data");
     const fs::path fixtures = ORCHARD_TEST_FIXTURES "/scenes";
     const auto dataPath = [&](const char* name) { return folder_ / "Data" / std::string(name).substr(5); };
-    for (int slot = 0; slot < kMeshCount; ++slot) fs::copy_file(fixtures / "two_subsets.x", dataPath(AssetNames[slot]));
-    for (int name = kMeshCount; name < static_cast<int>(std::size(AssetNames)); ++name)
-      fs::copy_file(fixtures / "stand_in.jpg", dataPath(AssetNames[name]));
-    fs::copy_file(fixtures / "stand_in.jpg", dataPath(TreeTextureName));
+    for (const AssetFile& asset : AssetFiles) {
+      if (asset.table == AssetTable::Music) continue;
+      fs::copy_file(fixtures / (asset.table == AssetTable::Mesh ? "two_subsets.x" : "stand_in.jpg"),
+                    dataPath(asset.file));
+    }
     home_ = fs::current_path();
   }
   void TearDown() override {

@@ -12,6 +12,7 @@
 #include "platform/d3dx/font_rasterizer.h"
 #include "render/display_device.h"
 #include "scenes/frame_driver.h"
+#include "platform/d3dx/d3dx.h"
 #include "tests/platform/gl_test_support.h"
 
 namespace {
@@ -57,10 +58,10 @@ class GlDeviceTest : public ::testing::Test {
   }
 
   ID3DXMesh* FullScreenQuad(float z = 0.5f, const gltest::QuadOptions& options = {}) {
-    return device->CreateMesh(QuadMesh({{-1, -1, 1, 1, z}}, options));
+    return gltest::MakeMesh(*device, QuadMesh({{-1, -1, 1, 1, z}}, options));
   }
 
-  const d3dx::Image& Frame() {
+  const d3d8::Image& Frame() {
     EXPECT_TRUE(device->ReadBackBuffer(frame));
     return frame;
   }
@@ -68,7 +69,7 @@ class GlDeviceTest : public ::testing::Test {
   Rgb Centre() { return Pixel(Frame(), 32, 32); }
 
   std::unique_ptr<d3d8::OpenGlDevice> device;
-  d3dx::Image frame;
+  d3d8::Image frame;
 };
 
 // ---- lighting -------------------------------------------------------------------------
@@ -188,7 +189,7 @@ TEST_F(GlDeviceTest, LitColourIsClampedAtEachVertexBeforeItIsInterpolated) {
   // would interpolate 2 and 0 and show full white there.
   gltest::QuadOptions coloured;
   coloured.vertexColours = true;
-  xfile::Mesh mesh = QuadMesh({{-1, -1, 1, 1, 0.5f}}, coloured);
+  d3d8::Mesh mesh = QuadMesh({{-1, -1, 1, 1, 0.5f}}, coloured);
   mesh.vertices[1].diffuse = mesh.vertices[2].diffuse = 0xFF000000;  // the right corners
   const D3DLIGHT8 light = PointLight({0, 0, 10.5f}, 100, 2.0f, 0.0f);
   const D3DMATERIAL8 material = GreyMaterial(1.0f, 0.0f);
@@ -196,7 +197,7 @@ TEST_F(GlDeviceTest, LitColourIsClampedAtEachVertexBeforeItIsInterpolated) {
   device->LightEnable(0, TRUE);
   device->SetMaterial(&material);
   ClearTo(0xFF0000FF);
-  Draw(device->CreateMesh(mesh));
+  Draw(gltest::MakeMesh(*device, mesh));
   EXPECT_TRUE(Near(Centre(), {128, 128, 128}, 4));
 }
 
@@ -208,7 +209,7 @@ TEST_F(GlDeviceTest, TextureModulatesTheLitColourAndNoTextureShowsItAlone) {
   device->SetLight(0, &light);
   device->LightEnable(0, TRUE);
   device->SetMaterial(&material);
-  IDirect3DTexture8* orange = device->CreateTexture({gltest::SolidImage(4, 4, 255, 128, 0)});
+  IDirect3DTexture8* orange = gltest::MakeTexture(*device, {gltest::SolidImage(4, 4, 255, 128, 0)});
   ASSERT_NE(orange, nullptr);
 
   ClearTo(0xFF0000FF);
@@ -251,7 +252,7 @@ TEST_F(GlDeviceTest, BlendingTakesAlphaFromTheTextureOrFromTheMaterialWithoutOne
     options.vertexColours = true;
     options.colour = c.vertexColour;
     ID3DXMesh* quad = FullScreenQuad(0.5f, options);
-    IDirect3DTexture8* texture = device->CreateTexture({gltest::SolidImage(2, 2, 0, 255, 0, c.textureAlpha)});
+    IDirect3DTexture8* texture = gltest::MakeTexture(*device, {gltest::SolidImage(2, 2, 0, 255, 0, c.textureAlpha)});
     device->SetTexture(0, c.textured ? texture : nullptr);
     ClearTo(0xFF0000FF);
     Draw(quad);
@@ -264,7 +265,7 @@ TEST_F(GlDeviceTest, TreeAlphaTestPassesTransparentTexelsThatThenHideWhatIsBehin
   // states, then a red quad behind. With the reference 0x08000000 (low byte 0) nothing is
   // discarded, so even the keyed band writes depth and hides the red; a real reference
   // discards the keyed band and the red shows through.
-  d3dx::Image bands;
+  d3d8::Image bands;
   bands.width = 3;
   bands.height = 1;
   bands.rgba = {0, 255, 0, 255, 0, 255, 0, 128, 0, 0, 0, 0};
@@ -282,7 +283,7 @@ TEST_F(GlDeviceTest, TreeAlphaTestPassesTransparentTexelsThatThenHideWhatIsBehin
     SCOPED_TRACE(c.alphaRef);
     ID3DXMesh* trees = FullScreenQuad(0.2f);
     ID3DXMesh* behind = FullScreenQuad(0.8f, {{0, 0, 1}, true, 0xFFFF0000});
-    IDirect3DTexture8* texture = device->CreateTexture({bands});
+    IDirect3DTexture8* texture = gltest::MakeTexture(*device, {bands});
     ClearTo(0xFF0000FF);
     device->BeginScene();
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -298,7 +299,7 @@ TEST_F(GlDeviceTest, TreeAlphaTestPassesTransparentTexelsThatThenHideWhatIsBehin
     device->SetTexture(0, nullptr);
     device->DrawSubset(behind, 0);
     device->EndScene();
-    const d3dx::Image& image = Frame();
+    const d3d8::Image& image = Frame();
     EXPECT_TRUE(Near(Pixel(image, 10, 32), c.opaque)) << "opaque band";
     EXPECT_TRUE(Near(Pixel(image, 32, 32), c.half)) << "half-transparent band";
     EXPECT_TRUE(Near(Pixel(image, 53, 32), c.keyed)) << "keyed band";
@@ -310,7 +311,7 @@ TEST_F(GlDeviceTest, TreeAlphaTestPassesTransparentTexelsThatThenHideWhatIsBehin
 TEST_F(GlDeviceTest, DepthRangeCullingAndSubsetsFollowDirect3D) {
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
   // Left half in subset 0, right half in subset 1.
-  ID3DXMesh* halves = device->CreateMesh(QuadMesh({{-1, -1, 0, 1, 0.5f}, {0, -1, 1, 1, 0.5f}}));
+  ID3DXMesh* halves = gltest::MakeMesh(*device, QuadMesh({{-1, -1, 0, 1, 0.5f}, {0, -1, 1, 1, 0.5f}}));
   ASSERT_NE(halves, nullptr);
   const Rgb white{255, 255, 255}, blue{0, 0, 255};
 
@@ -364,16 +365,16 @@ TEST(GlDeviceMultisampling, TwoSamplesAskedForSmoothTheEdgesOfTheResolvedBackBuf
     auto device = gltest::MakeHeadlessDevice(64, 64, c.type);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->BackBufferSamples() >= 2, c.smoothed);
-    xfile::Mesh mesh = QuadMesh({{-1, -1, 1, 1, 0.5f}});
+    d3d8::Mesh mesh = QuadMesh({{-1, -1, 1, 1, 0.5f}});
     mesh.vertices[1].position = mesh.vertices[0].position;  // top-left, bottom-right, bottom-left
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
     device->BeginScene();
-    device->DrawSubset(device->CreateMesh(mesh), 0);
+    device->DrawSubset(gltest::MakeMesh(*device, mesh), 0);
     device->EndScene();
     device->Present(nullptr, nullptr, nullptr, nullptr);
-    d3dx::Image image;
+    d3d8::Image image;
     ASSERT_TRUE(device->ReadBackBuffer(image));
     int between = 0;
     for (int y = 0; y < 64; ++y)
@@ -390,7 +391,7 @@ TEST(GlDeviceContexts, TwoDevicesAliveAtOnceEachDrawIntoTheirOwnBackBuffer) {
   auto second = gltest::MakeHeadlessDevice(8, 8);  // its context is current now
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  d3dx::Image image;
+  d3d8::Image image;
   first->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
   second->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
   ASSERT_TRUE(first->ReadBackBuffer(image));
@@ -409,11 +410,11 @@ TEST_F(GlDeviceTest, LoadersReadTheFilesAndLeaveTheCallersSlotAloneOnFailure) {
   ID3DXMesh* mesh = untouchedMesh;
   ID3DXBuffer* materials = nullptr;
   DWORD count = 0;
-  EXPECT_EQ(device->D3DXLoadMeshFromX((fixtures + "nothing-here.x").c_str(), D3DXMESH_SYSTEMMEM, nullptr,
+  EXPECT_EQ(D3DXLoadMeshFromX((fixtures + "nothing-here.x").c_str(), D3DXMESH_SYSTEMMEM, device.get(), nullptr,
                                       &materials, &count, &mesh),
             E_FAIL);
   EXPECT_EQ(mesh, untouchedMesh);
-  ASSERT_EQ(device->D3DXLoadMeshFromX((fixtures + "scenes/two_subsets.x").c_str(), D3DXMESH_SYSTEMMEM, nullptr,
+  ASSERT_EQ(D3DXLoadMeshFromX((fixtures + "scenes/two_subsets.x").c_str(), D3DXMESH_SYSTEMMEM, device.get(), nullptr,
                                       &materials, &count, &mesh),
             S_OK);
   EXPECT_EQ(count, 2u);
@@ -424,7 +425,7 @@ TEST_F(GlDeviceTest, LoadersReadTheFilesAndLeaveTheCallersSlotAloneOnFailure) {
   IDirect3DTexture8* const untouched = reinterpret_cast<IDirect3DTexture8*>(0x1);
   for (const char* bad : {"nothing-here.jpg", "jpeg/not-a-jpeg.jpg"}) {
     IDirect3DTexture8* texture = untouched;
-    EXPECT_EQ(device->D3DXCreateTextureFromFileExA((fixtures + bad).c_str(), 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+    EXPECT_EQ(D3DXCreateTextureFromFileExA(device.get(), (fixtures + bad).c_str(), 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
                                                    D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0,
                                                    nullptr, nullptr, &texture),
               E_FAIL)
@@ -433,16 +434,16 @@ TEST_F(GlDeviceTest, LoadersReadTheFilesAndLeaveTheCallersSlotAloneOnFailure) {
   }
   // A mesh whose indices or subsets point outside it is refused rather than handed to GL,
   // which would read past the buffers.
-  xfile::Mesh badIndex = QuadMesh({{-1, -1, 1, 1, 0.5f}});
+  d3d8::Mesh badIndex = QuadMesh({{-1, -1, 1, 1, 0.5f}});
   badIndex.indices[4] = 4;
-  xfile::Mesh badSubset = QuadMesh({{-1, -1, 1, 1, 0.5f}});
+  d3d8::Mesh badSubset = QuadMesh({{-1, -1, 1, 1, 0.5f}});
   badSubset.subsets[0].indexCount = 7;
-  EXPECT_EQ(device->CreateMesh(badIndex), nullptr);
-  EXPECT_EQ(device->CreateMesh(badSubset), nullptr);
+  EXPECT_EQ(gltest::MakeMesh(*device, badIndex), nullptr);
+  EXPECT_EQ(gltest::MakeMesh(*device, badSubset), nullptr);
 
   // The stand-in picture is a flat (128, 128, 64); drawn unlit it shows as it is.
   IDirect3DTexture8* texture = nullptr;
-  ASSERT_EQ(device->D3DXCreateTextureFromFileExA((fixtures + "scenes/stand_in.jpg").c_str(), 0, 0, D3DX_DEFAULT, 0,
+  ASSERT_EQ(D3DXCreateTextureFromFileExA(device.get(), (fixtures + "scenes/stand_in.jpg").c_str(), 0, 0, D3DX_DEFAULT, 0,
                                                  D3DFMT_UNKNOWN, D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
                                                  D3DX_FILTER_TRIANGLE, 0, nullptr, nullptr, &texture),
             S_OK);
@@ -485,10 +486,10 @@ TEST_F(GlDeviceTest, MinifiedTextureSamplesTheMipLevelOfItsSize) {
   // level of 8 x 8 texels (level 3) is the one sampled with mipmapping on.
   const std::uint8_t colours[7][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0},
                                       {0, 255, 255}, {255, 0, 255}, {255, 255, 255}};
-  std::vector<d3dx::Image> levels;
+  std::vector<d3d8::Image> levels;
   for (int level = 0, size = 64; size >= 1; ++level, size /= 2)
     levels.push_back(gltest::SolidImage(size, size, colours[level][0], colours[level][1], colours[level][2]));
-  IDirect3DTexture8* texture = device->CreateTexture(levels);
+  IDirect3DTexture8* texture = gltest::MakeTexture(*device, levels);
   ASSERT_NE(texture, nullptr);
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
   device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
@@ -496,12 +497,12 @@ TEST_F(GlDeviceTest, MinifiedTextureSamplesTheMipLevelOfItsSize) {
   device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_LINEAR);
   device->SetTexture(0, texture);
   ClearTo(0xFF000000);
-  Draw(device->CreateMesh(QuadMesh({{-0.125f, -0.125f, 0.125f, 0.125f, 0.5f}})));
+  Draw(gltest::MakeMesh(*device, QuadMesh({{-0.125f, -0.125f, 0.125f, 0.125f, 0.5f}})));
   EXPECT_TRUE(Near(Centre(), {255, 255, 0}, 8));
 
   device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_NONE);
   ClearTo(0xFF000000);
-  Draw(device->CreateMesh(QuadMesh({{-0.125f, -0.125f, 0.125f, 0.125f, 0.5f}})));
+  Draw(gltest::MakeMesh(*device, QuadMesh({{-0.125f, -0.125f, 0.125f, 0.125f, 0.5f}})));
   EXPECT_TRUE(Near(Centre(), {255, 0, 0}, 8)) << "without a mip filter: level 0";
 }
 
@@ -527,15 +528,12 @@ TEST(FontRasterizer, ArialAtFourteenPixelsIsAMetricCompatibleFace) {
 }
 
 TEST_F(GlDeviceTest, TextIsClippedToItsRectangleAndLeavesTheSceneStateAlone) {
-  LOGFONTA font;
-  font.lfHeight = -14;
-  font.lfWeight = 300;
-  font.lfQuality = 4;
-  std::strcpy(font.lfFaceName, "Arial");
+  HFONT font = CreateFontA(-14, 0, 0, 0, FW_LIGHT, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+                           CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 0, "Arial");
   ID3DXFont* text = nullptr;
-  ASSERT_EQ(device->D3DXCreateFont(font, &text), S_OK);
+  ASSERT_EQ(D3DXCreateFont(device.get(), font, &text), S_OK);
 
-  auto brightOutside = [](const d3dx::Image& image, RECT r) {
+  auto brightOutside = [](const d3d8::Image& image, RECT r) {
     int count = 0;
     for (int y = 0; y < image.height; ++y)
       for (int x = 0; x < image.width; ++x)
@@ -561,10 +559,10 @@ TEST_F(GlDeviceTest, TextIsClippedToItsRectangleAndLeavesTheSceneStateAlone) {
   device->SetMaterial(&material);
   ClearTo(0xFF0000FF);
   device->BeginScene();
-  device->DrawSubset(device->CreateMesh(QuadMesh({{-1, -1, 0, 1, 0.4f}})), 0);  // the left half
+  device->DrawSubset(gltest::MakeMesh(*device, QuadMesh({{-1, -1, 0, 1, 0.4f}})), 0);  // the left half
   RECT corner{0, 0, 30, 16};
   device->DrawTextA(text, "88", -1, &corner, 0, 0xFFFFFFFF);
-  device->DrawSubset(device->CreateMesh(QuadMesh({{0, -1, 1, 1, 0.4f}})), 0);
+  device->DrawSubset(gltest::MakeMesh(*device, QuadMesh({{0, -1, 1, 1, 0.4f}})), 0);
   device->EndScene();
   EXPECT_TRUE(Near(Pixel(Frame(), 48, 40), {145, 145, 145}));
 }
@@ -588,7 +586,7 @@ TEST_F(DemoFrameTest, FrameBeforeTheTimelineIsTheBackgroundAndTheFrameRateTextSt
   ASSERT_NE(device, nullptr);
   ASSERT_NE(FpsFont, nullptr);
 
-  d3dx::Image image;
+  d3d8::Image image;
   showFps = false;
   RenderFrame(-1);
   ASSERT_TRUE(device->ReadBackBuffer(image));

@@ -30,9 +30,9 @@ class GlPresentTest : public ::testing::Test {
   }
 
   HRESULT MakeDevice(UINT width, UINT height, BOOL windowed, UINT refresh,
-                     const d3d8::OpenGlDevice::OutputPolicy& policy = {}) {
+                     const d3d8::Presenter::Options& policy = {}) {
     device = std::make_unique<d3d8::OpenGlDevice>();
-    device->SetOutputPolicy(policy);
+    device->presenter().SetOptions(policy);
     EXPECT_TRUE(device->Create(D3D_SDK_VERSION));
     D3DPRESENT_PARAMETERS parameters;
     parameters.BackBufferWidth = width;
@@ -71,11 +71,11 @@ TEST_F(GlPresentTest, WindowedPresentStretchesTheBackBufferIntoTheSmallerClientA
   device->Clear(1, &topLeft, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
   device->Clear(1, &topRight, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
   device->Clear(1, &bottomLeft, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
-  d3d8::OpenGlDevice::DrawableCapture capture;
-  device->CaptureDrawableAtNextPresent(&capture);
+  d3d8::Presenter::Capture capture;
+  device->presenter().CaptureAtNextCompose(&capture);
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
   ASSERT_TRUE(capture.taken);
-  const d3dx::Image& shown = capture.image;
+  const d3d8::Image& shown = capture.image;
   ASSERT_EQ(shown.width, 792);
   ASSERT_EQ(shown.height, 573);
 
@@ -108,7 +108,7 @@ TEST_F(GlPresentTest, FittedOutputFollowsTheWindowWithEqualBarsOnWideShapesAndNo
   window = CreateWindowExA(0, "GlPresentTest", "fit", WS_POPUP, 0, 0, 960, 540, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr) << "no window: is an X server running?";
   ShowWindow(window, SW_SHOW);
-  d3d8::OpenGlDevice::OutputPolicy policy;
+  d3d8::Presenter::Options policy;
   policy.scaling = d3d8::OutputScaling::Fit;
   policy.followDrawable = true;
   ASSERT_EQ(MakeDevice(800, 600, TRUE, 0, policy), S_OK);
@@ -116,8 +116,8 @@ TEST_F(GlPresentTest, FittedOutputFollowsTheWindowWithEqualBarsOnWideShapesAndNo
   const gltest::Rgb black{0, 0, 0}, red{255, 0, 0};
   auto presentRed = [&] {
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000, 1.0f, 0);
-    d3d8::OpenGlDevice::DrawableCapture capture;
-    device->CaptureDrawableAtNextPresent(&capture);
+    d3d8::Presenter::Capture capture;
+    device->presenter().CaptureAtNextCompose(&capture);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
     return capture.image;
   };
@@ -125,7 +125,7 @@ TEST_F(GlPresentTest, FittedOutputFollowsTheWindowWithEqualBarsOnWideShapesAndNo
   // 16:9: the scenes render at 720 x 540, shown between two bars of 120.
   EXPECT_EQ(device->BackBufferWidth(), 720);
   EXPECT_EQ(device->BackBufferHeight(), 540);
-  d3dx::Image shown = presentRed();
+  d3d8::Image shown = presentRed();
   ASSERT_EQ(shown.width, 960);
   for (int x : {0, 119, 840, 959}) EXPECT_TRUE(Near(Pixel(shown, x, 270), black)) << "bar at x = " << x;
   for (int x : {120, 480, 839}) EXPECT_TRUE(Near(Pixel(shown, x, 270), red)) << "picture at x = " << x;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/d3d8/gl_device.h"
 
@@ -28,7 +29,7 @@ inline ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected, i
   return ::testing::AssertionFailure() << "got " << Describe(actual) << ", expected " << Describe(expected);
 }
 
-inline Rgb Pixel(const d3dx::Image& image, int x, int y) {
+inline Rgb Pixel(const d3d8::Image& image, int x, int y) {
   const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
   return {p[0], p[1], p[2]};
 }
@@ -60,13 +61,13 @@ struct ScreenRect {
   float z;
 };
 
-inline xfile::Mesh QuadMesh(std::initializer_list<ScreenRect> quads, const QuadOptions& options = {}) {
-  xfile::Mesh mesh;
+inline d3d8::Mesh QuadMesh(std::initializer_list<ScreenRect> quads, const QuadOptions& options = {}) {
+  d3d8::Mesh mesh;
   for (const ScreenRect& q : quads) {
     const auto first = static_cast<std::uint32_t>(mesh.vertices.size());
     const float corners[4][4] = {{q.x0, q.y1, 0, 0}, {q.x1, q.y1, 1, 0}, {q.x1, q.y0, 1, 1}, {q.x0, q.y0, 0, 1}};
     for (const auto& c : corners) {
-      xfile::Vertex v;
+      d3d8::Vertex v;
       v.position = {c[0] * kShrink, c[1] * kShrink, q.z};
       v.normal = options.normal;
       v.u = c[2];
@@ -77,7 +78,7 @@ inline xfile::Mesh QuadMesh(std::initializer_list<ScreenRect> quads, const QuadO
     // Top-left, top-right, bottom-right is clockwise on screen.
     const std::uint32_t clockwise[6] = {0, 1, 2, 0, 2, 3};
     const std::uint32_t counter[6] = {0, 2, 1, 0, 3, 2};
-    xfile::Subset subset{static_cast<std::uint32_t>(mesh.indices.size()), 6};
+    d3d8::Subset subset{static_cast<std::uint32_t>(mesh.indices.size()), 6};
     for (std::uint32_t i : options.counterClockwise ? counter : clockwise) mesh.indices.push_back(first + i);
     mesh.subsets.push_back(subset);
     mesh.materials.emplace_back();
@@ -89,13 +90,24 @@ inline xfile::Mesh QuadMesh(std::initializer_list<ScreenRect> quads, const QuadO
   return mesh;
 }
 
-inline d3dx::Image SolidImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+inline d3d8::Image SolidImage(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                               std::uint8_t a = 255) {
-  d3dx::Image image;
+  d3d8::Image image;
   image.width = width;
   image.height = height;
   for (int i = 0; i < width * height; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, a});
   return image;
+}
+
+// Objects made from records, as the loaders make them from files; null on failure.
+inline ID3DXMesh* MakeMesh(RenderDevice& device, const d3d8::Mesh& mesh) {
+  ID3DXMesh* made = nullptr;
+  return SUCCEEDED(device.CreateMesh({"test mesh"}, &mesh, &made)) ? made : nullptr;
+}
+
+inline IDirect3DTexture8* MakeTexture(RenderDevice& device, const std::vector<d3d8::Image>& levels) {
+  IDirect3DTexture8* made = nullptr;
+  return SUCCEEDED(device.CreateTexture({"test texture"}, levels, &made)) ? made : nullptr;
 }
 
 // A head-less device with a depth buffer, its projection set to ScreenProjection.

@@ -10,7 +10,7 @@
 #include "platform/win32/win32.h"
 #include "render/assets.h"
 #include "render/display_device.h"
-#include "render/recording_device.h"
+#include "platform/d3d8/recording_device.h"
 #include "tests/support/scoped_working_folder.h"
 
 namespace {

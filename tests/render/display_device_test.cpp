@@ -8,7 +8,7 @@
 
 #include "platform/d3dx/math.h"
 #include "render/display_device.h"
-#include "render/recording_device.h"
+#include "platform/d3d8/recording_device.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "platform/win32/win32.h"
 #include "render/display_device.h"
-#include "render/recording_device.h"
+#include "platform/d3d8/recording_device.h"
 #include "scenes/frame_driver.h"
 
 namespace {

@@ -19,7 +19,8 @@
 #include "platform/d3dx/math.h"
 #include "render/assets.h"
 #include "render/display_device.h"
-#include "render/recording_device.h"
+#include "platform/d3d8/recording_device.h"
+#include "platform/d3dx/d3dx.h"
 #include "scenes/scenes.h"
 
 namespace scenetest {
@@ -276,11 +277,11 @@ class SceneTrace : public ::testing::Test {
     fs::create_directory(folder / "Data");
     const fs::path fixtures = ORCHARD_TEST_FIXTURES "/scenes";
     const auto dataPath = [&](const char* name) { return folder / "Data" / (std::string(name).substr(5)); };
-    for (int slot = 0; slot < kMeshCount; ++slot)
-      fs::copy_file(fixtures / "two_subsets.x", dataPath(AssetNames[slot]));
-    for (int name = kMeshCount; name < static_cast<int>(std::size(AssetNames)); ++name)
-      fs::copy_file(fixtures / "stand_in.jpg", dataPath(AssetNames[name]));
-    fs::copy_file(fixtures / "stand_in.jpg", dataPath(TreeTextureName));
+    for (const AssetFile& asset : AssetFiles) {
+      if (asset.table == AssetTable::Music) continue;
+      fs::copy_file(fixtures / (asset.table == AssetTable::Mesh ? "two_subsets.x" : "stand_in.jpg"),
+                    dataPath(asset.file));
+    }
 
     const fs::path home = fs::current_path();
     fs::current_path(folder);
@@ -288,15 +289,15 @@ class SceneTrace : public ::testing::Test {
     for (int slot = 0; slot < kMeshCount; ++slot) {
       DWORD count = 0;
       ID3DXMesh* mesh = nullptr;
-      if (Device->D3DXLoadMeshFromX(AssetNames[slot], D3DXMESH_SYSTEMMEM, nullptr, nullptr, &count, &mesh) == S_OK)
+      if (D3DXLoadMeshFromX(AssetNames[slot], D3DXMESH_SYSTEMMEM, Device, nullptr, nullptr, &count, &mesh) == S_OK)
         MeshTable[slot] = {mesh, count};
       meshesLoaded = meshesLoaded && MeshTable[slot].subsetCount == 2;
     }
     const auto loadTexture = [&](const char* name) {
       IDirect3DTexture8* texture = nullptr;
-      Device->D3DXCreateTextureFromFileExA(name, 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT,
-                                           D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, nullptr,
-                                           nullptr, &texture);
+      D3DXCreateTextureFromFileExA(Device, name, 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT,
+                                   D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, nullptr, nullptr,
+                                   &texture);
       return texture;
     };
     for (int slot = 0; slot < kSceneTextureCount; ++slot)

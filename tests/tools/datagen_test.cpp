@@ -35,11 +35,11 @@ std::span<const std::byte> Bytes(const std::string& text) {
 
 // ---- the .X writer ----------------------------------------------------------------------
 
-xfile::Mesh TwoMaterialMesh() {
-  xfile::Mesh mesh;
+d3d8::Mesh TwoMaterialMesh() {
+  d3d8::Mesh mesh;
   const float positions[4][3] = {{0, 0, 0}, {1.5f, 0, 0}, {1.5f, 2.25f, 0.000125f}, {-3, 12345.678f, -0.5f}};
   for (int i = 0; i < 4; ++i) {
-    xfile::Vertex v;
+    d3d8::Vertex v;
     v.position = {positions[i][0], positions[i][1], positions[i][2]};
     v.normal = {0, 0, 1};
     v.u = 0.25f * i;
@@ -61,7 +61,7 @@ xfile::Mesh TwoMaterialMesh() {
 }
 
 TEST(XFileWriter, WhatIsWrittenReadsBackTheSame) {
-  const xfile::Mesh original = TwoMaterialMesh();
+  const d3d8::Mesh original = TwoMaterialMesh();
   const std::string text = xfile::WriteText(original);
   const std::vector<std::byte> binary = xfile::WriteBinary(original);
   struct Case {
@@ -74,7 +74,7 @@ TEST(XFileWriter, WhatIsWrittenReadsBackTheSame) {
     const auto& file = c.file;
     const xfile::ReadResult read = xfile::ReadMesh(file);
     ASSERT_TRUE(read.mesh) << read.error;
-    const xfile::Mesh& mesh = *read.mesh;
+    const d3d8::Mesh& mesh = *read.mesh;
     ASSERT_EQ(mesh.vertices.size(), original.vertices.size());
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
       const auto& a = mesh.vertices[i];
@@ -103,7 +103,7 @@ TEST(XFileWriter, WhatIsWrittenReadsBackTheSame) {
 }
 
 TEST(XFileWriter, AMeshWithoutMaterialsStillDraws) {
-  xfile::Mesh mesh = TwoMaterialMesh();
+  d3d8::Mesh mesh = TwoMaterialMesh();
   mesh.materials.clear();
   mesh.subsets.clear();
   const xfile::ReadResult read = xfile::ReadMesh(Bytes(xfile::WriteText(mesh)));
@@ -174,7 +174,7 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
     if (name.ends_with(".x")) {
       const xfile::ReadResult read = xfile::ReadMesh(bytes);
       ASSERT_TRUE(read.mesh) << read.error;
-      const xfile::Mesh& mesh = *read.mesh;
+      const d3d8::Mesh& mesh = *read.mesh;
       EXPECT_EQ(mesh.subsets.size(), subsets.at(name));
       for (const auto& subset : mesh.subsets) EXPECT_GT(subset.indexCount, 0u);
       EXPECT_TRUE(mesh.hasNormals);
@@ -199,7 +199,7 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
 TEST(DataPack, TreeBackgroundKeysOutExactly) {
   const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
   ASSERT_TRUE(decoded.image) << decoded.error;
-  d3dx::Image image = *decoded.image;
+  d3d8::Image image = *decoded.image;
   d3dx::ApplyColorKey(image, 0xFF000000);
   auto alpha = [&](int x, int y) { return image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3]; };
   // A band round every cell of the atlas is background, and so is most of the texture.
@@ -275,15 +275,15 @@ TEST(DataPack, PictureFillsTheFrameTheRightWayRound) {
   ASSERT_TRUE(device);
   const xfile::ReadResult read = xfile::ReadMesh(PackFile("picture.x"));
   ASSERT_TRUE(read.mesh) << read.error;
-  ID3DXMesh* mesh = device->CreateMesh(*read.mesh);
+  ID3DXMesh* mesh = gltest::MakeMesh(*device, *read.mesh);
   ASSERT_TRUE(mesh);
-  d3dx::Image marker = gltest::SolidImage(64, 64, 0, 0, 255);
+  d3d8::Image marker = gltest::SolidImage(64, 64, 0, 0, 255);
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x) {
       marker.rgba[(y * 64 + x) * 4] = 255;
       marker.rgba[(y * 64 + x) * 4 + 2] = 0;
     }
-  IDirect3DTexture8* texture = device->CreateTexture({marker});
+  IDirect3DTexture8* texture = gltest::MakeTexture(*device, {marker});
   ASSERT_TRUE(texture);
 
   D3DXMATRIX projection, view;
@@ -299,7 +299,7 @@ TEST(DataPack, PictureFillsTheFrameTheRightWayRound) {
   device->SetTexture(0, texture);
   device->DrawSubset(mesh, 0);
   device->EndScene();
-  d3dx::Image frame;
+  d3d8::Image frame;
   ASSERT_TRUE(device->ReadBackBuffer(frame));
 
   EXPECT_TRUE(gltest::Near(gltest::Pixel(frame, 6, 5), {255, 0, 0}, 8)) << "top left";
@@ -312,9 +312,9 @@ TEST(DataPack, PictureFillsTheFrameTheRightWayRound) {
 // ---- the contact sheet ------------------------------------------------------------------
 
 TEST(ContactSheet, LaysFramesOutInRowsWithCaptionsUnder) {
-  const std::vector<d3dx::Image> frames{gltest::SolidImage(40, 30, 255, 0, 0), gltest::SolidImage(40, 30, 0, 255, 0),
+  const std::vector<d3d8::Image> frames{gltest::SolidImage(40, 30, 255, 0, 0), gltest::SolidImage(40, 30, 0, 255, 0),
                                         gltest::SolidImage(40, 30, 0, 0, 255)};
-  const d3dx::Image sheet = orchard::ContactSheet(frames, {"12000 ms", "50000 ms", "260000 ms"}, 2);
+  const d3d8::Image sheet = orchard::ContactSheet(frames, {"12000 ms", "50000 ms", "260000 ms"}, 2);
   // Two columns, two rows; each frame with its caption band below.
   ASSERT_GT(sheet.width, 80);
   ASSERT_GT(sheet.height, 60);

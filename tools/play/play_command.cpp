@@ -15,6 +15,7 @@
 #include "render/display_device.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
+#include "scenes/demo_run.h"
 #include "scenes/frame_driver.h"
 #include "scenes/scenes.h"
 #include "tools/command.h"
@@ -77,8 +78,6 @@ bool AskWithTheDialog(PlayOptions& options) {
   if (!options.msaa && DisplaySettings.fsaa) options.msaa = 2;
   if (!options.anisotropy && DisplaySettings.anisotropic) options.anisotropy = 2;
   options.showFps = options.showFps || showFps;
-  DisplaySettings.fullscreen = false;  // the player never switches the display's mode
-  DisplaySettings.fsaa = false;
   return true;
 }
 
@@ -93,10 +92,13 @@ double RefreshRateOfTheDisplay() {
 // The frame loop and what it keeps between frames.
 class Player {
  public:
-  Player(const PlayOptions& options, PlayerMusic& music, FramePacer& pacer, bool followMusic)
+  Player(const PlayOptions& options, PlayerMusic& music, FramePacer& pacer, d3d8::Presenter& presenter,
+         HWND window, bool followMusic)
       : options_(options),
         music_(music),
         pacer_(pacer),
+        presenter_(presenter),
+        window_(window),
         followMusic_(followMusic),
         end_(options.to.value_or(kDemoEnd)),
         clock_(options.start, SteadyNow()) {}
@@ -112,8 +114,6 @@ class Player {
     }
     if (options_.stats) statistics_.Print(stderr);
   }
-
-  Nanoseconds frameBegunAt() const { return frameBegunAt_; }
 
  private:
   // False once the quit was taken.
@@ -136,7 +136,7 @@ class Player {
     const PlayerInput input = TakePlayerInput();
     if (input.quit) return false;
     const Nanoseconds now = SteadyNow();
-    if (input.toggleFullscreen) win32::SetDesktopFullscreen(MainWindow, !win32::IsDesktopFullscreen(MainWindow));
+    if (input.toggleFullscreen) presenter_.SetDesktopFullScreen(window_, !d3d8::Presenter::IsDesktopFullScreen(window_));
     if (input.togglePause) {
       clock_.SetPaused(!clock_.paused(), now);
       music_.SetPaused(clock_.paused());
@@ -161,18 +161,18 @@ class Player {
     const auto t = static_cast<std::int32_t>(std::min<double>(std::floor(ms), kDemoEnd));
     if (t >= end_ && end_ < kDemoEnd) return false;
 
-    frameBegunAt_ = now;
-    DemoClock = t;
-    RenderFrame(t);  // at the demo's end this posts the quit
-    ++FrameCounter;
+    RunFrameAt(t);  // composes the frame in the window; at the demo's end it posts the quit
+    // The frame is in the window and only the swap is left: hold it back until its moment.
+    pacer_.FrameRendered(now, SteadyNow());
+    pacer_.WaitForSlot();
+    presenter_.Swap();
     const Nanoseconds presented = SteadyNow();
     pacer_.FramePresented(presented);
 
     if (options_.stats) Measure(t, ms, presented);
 
     if (presented - secondStartedAt_ >= 1'000'000'000) {  // what the one-second timer does
-      FpsValue = FrameCounter;
-      FrameCounter = 0;
+      StepFrameRate();
       secondStartedAt_ = presented;
     }
     if (options_.stallAt && !stalled_ && ms >= *options_.stallAt) {
@@ -198,11 +198,12 @@ class Player {
   const PlayOptions& options_;
   PlayerMusic& music_;
   FramePacer& pacer_;
+  d3d8::Presenter& presenter_;
+  const HWND window_;
   const bool followMusic_;
   const std::int32_t end_;
   PlaybackClock clock_;
   FrameStatistics statistics_;
-  Nanoseconds frameBegunAt_ = 0;
   Nanoseconds lastPresented_ = 0;
   Nanoseconds secondStartedAt_ = 0;
   bool stalled_ = false;
@@ -226,27 +227,24 @@ int RunPlay(std::span<const std::string_view> args) {
   }
   if (options->dialog && !AskWithTheDialog(*options)) return kExitOk;
 
-  MainWindow = CreatePlayerWindow(options->windowWidth, options->windowHeight, options->fullscreen);
-  if (MainWindow == nullptr) return kExitFailure;
-
-  // Only a guess until the device is up; the pacer is told the display's rate below.
-  auto pacer = std::make_unique<FramePacer>(60.0, options->vsync);
-  Player* player = nullptr;
   auto device = std::make_unique<d3d8::OpenGlDevice>();
-  const d3d8::OpenGlDevice* gl = device.get();
-  d3d8::OpenGlDevice::OutputPolicy policy;
-  policy.scaling = options->scaling;
-  policy.followDrawable = true;
-  policy.vsync = options->vsync;
-  policy.samples = options->msaa.value_or(0);
-  policy.beforeSwap = [&pacer, &player] {
-    if (player == nullptr) return;
-    pacer->FrameRendered(player->frameBegunAt(), SteadyNow());
-    pacer->WaitForSlot();
-  };
-  device->SetOutputPolicy(policy);
+  d3d8::OpenGlDevice* gl = device.get();
+  d3d8::Presenter& presenter = gl->presenter();
+  const HWND window = CreatePlayerWindow(options->windowWidth, options->windowHeight);
+  if (window == nullptr) return kExitFailure;
+  if (options->fullscreen && !presenter.SetDesktopFullScreen(window, true))
+    std::fprintf(stderr, "orchard play: full screen refused; playing in the window\n");
+
+  d3d8::Presenter::Options output;
+  output.scaling = options->scaling;
+  output.followDrawable = true;
+  output.vsync = options->vsync;
+  output.samples = options->msaa.value_or(0);
+  output.ownerSwaps = true;  // the frame pacer decides when each frame is shown
+  presenter.SetOptions(output);
 
   SessionOptions session;
+  session.window = window;
   session.root = root->string();
   session.width = options->windowWidth;
   session.height = options->windowHeight;
@@ -258,7 +256,7 @@ int RunPlay(std::span<const std::string_view> args) {
                  gl->BackBufferSamples());
   if (options->anisotropy.value_or(1) > 1)
     Device->SetTextureStageState(0, D3DTSS_MAXANISOTROPY, static_cast<DWORD>(*options->anisotropy));
-  pacer = std::make_unique<FramePacer>(RefreshRateOfTheDisplay(), options->vsync);
+  FramePacer pacer(RefreshRateOfTheDisplay(), options->vsync);
 
   PlayerMusic music;
   const bool musicPlays = options->sound && music.Open(options->start);
@@ -266,8 +264,7 @@ int RunPlay(std::span<const std::string_view> args) {
     std::fprintf(stderr, "orchard play: no music to follow; the system clock keeps time\n");
   const bool followMusic = musicPlays && options->clock.value_or(ClockSource::Music) == ClockSource::Music;
 
-  Player playing(*options, music, *pacer, followMusic);
-  player = &playing;
+  Player playing(*options, music, pacer, presenter, window, followMusic);
   playing.Run();
   return kExitOk;
 }

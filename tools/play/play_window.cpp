@@ -40,7 +40,7 @@ LRESULT PlayerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-HWND CreatePlayerWindow(int clientWidth, int clientHeight, bool fullscreen) {
+HWND CreatePlayerWindow(int clientWidth, int clientHeight) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA windowClass{};
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
@@ -58,8 +58,6 @@ HWND CreatePlayerWindow(int clientWidth, int clientHeight, bool fullscreen) {
     std::fprintf(stderr, "orchard play: cannot open a window (is there a display?)\n");
     return nullptr;
   }
-  if (fullscreen && !win32::SetDesktopFullscreen(window, true))
-    std::fprintf(stderr, "orchard play: full screen refused; playing in the window\n");
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
   pending = PlayerInput{};

@@ -14,8 +14,9 @@ struct PlayerInput {
   bool quit = false;         // Esc, the close box
 };
 
-// Creates and shows the window; null after a line on standard error.
-HWND CreatePlayerWindow(int clientWidth, int clientHeight, bool fullscreen);
+// Creates and shows the window; null after a line on standard error. Full screen is the
+// presenter's to give.
+HWND CreatePlayerWindow(int clientWidth, int clientHeight);
 
 // The input gathered by the window's procedure, which is then cleared.
 PlayerInput TakePlayerInput();

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/sound/fsound.h"
-#include "tools/demo_session.h"
+#include "render/assets.h"
 
 namespace orchard {
 
@@ -23,9 +23,9 @@ bool PlayerMusic::Open(std::int32_t startMs) {
     std::fprintf(stderr, "orchard play: no sound device; playing without music\n");
     return false;
   }
-  stream_ = FSOUND_Stream_OpenFile(kDemoMusicFile, FSOUND_LOOP_OFF, 0);
+  stream_ = FSOUND_Stream_OpenFile(MusicFileName, FSOUND_LOOP_OFF, 0);
   if (stream_ == nullptr) {
-    std::fprintf(stderr, "orchard play: cannot play %s; playing without music\n", kDemoMusicFile);
+    std::fprintf(stderr, "orchard play: cannot play %s; playing without music\n", MusicFileName);
     FSOUND_Close();
     return false;
   }

@@ -1,6 +1,7 @@
 // The recording device: every call becomes one line of the device trace (JSON Lines, one
-// object per call, values only), so call sequences can be checked and replayed. Meshes and
-// textures are really read, so that a trace says which loads succeed.
+// object per call, values only), so call sequences can be checked and replayed. The loaders
+// hand it what they made of each file, so a trace says which loads succeed exactly as the
+// drawing device sees them.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "render/device.h"
+#include "platform/d3d8/device.h"
 
 class RecordingDevice final : public RenderDevice {
  public:
@@ -39,20 +40,15 @@ class RecordingDevice final : public RenderDevice {
   HRESULT LightEnable(DWORD index, BOOL enable) override;
   HRESULT SetMaterial(const D3DMATERIAL8* material) override;
   HRESULT SetTexture(DWORD stage, IDirect3DTexture8* texture) override;
-  HRESULT D3DXCreateFont(const LOGFONTA& font, ID3DXFont** out) override;
+  HRESULT CreateMesh(const MeshSource& source, const d3d8::Mesh* mesh, ID3DXMesh** out) override;
+  HRESULT CreateTexture(const TextureSource& source, std::span<const d3d8::Image> levels,
+                        IDirect3DTexture8** out) override;
+  HRESULT CreateFont(const LOGFONTA& font, const d3d8::GlyphAtlas* atlas, ID3DXFont** out) override;
   HRESULT Begin(ID3DXFont* font) override;
   INT DrawTextA(ID3DXFont* font, const char* text, INT count, RECT* rect, DWORD format,
                 D3DCOLOR color) override;
   HRESULT End(ID3DXFont* font) override;
-  HRESULT D3DXLoadMeshFromX(const char* fileName, DWORD options, ID3DXBuffer** adjacency,
-                            ID3DXBuffer** materials, DWORD* materialCount,
-                            ID3DXMesh** mesh) override;
   HRESULT DrawSubset(ID3DXMesh* mesh, DWORD attribute) override;
-  HRESULT D3DXCreateTextureFromFileExA(const char* fileName, UINT width, UINT height,
-                                       UINT mipLevels, DWORD usage, D3DFORMAT format,
-                                       D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                                       D3DCOLOR colorKey, void* sourceInfo, void* palette,
-                                       IDirect3DTexture8** texture) override;
 
  private:
   class RecordedMesh;

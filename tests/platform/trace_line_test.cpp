@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/trace_line.h"
+#include "platform/d3d8/trace_line.h"
 
 namespace {
 

@@ -1,10 +1,6 @@
-#include "render/recording_device.h"
+#include "platform/d3d8/recording_device.h"
 
-#include "platform/d3dx/image.h"
-#include "platform/d3dx/material_buffer.h"
-#include "platform/d3dx/xfile.h"
-#include "platform/win32/path.h"
-#include "render/trace_line.h"
+#include "platform/d3d8/trace_line.h"
 
 // Recorded objects remember the name they were loaded from: the trace names meshes and
 // textures by file, exactly as the catalogue stores them.
@@ -161,13 +157,15 @@ HRESULT RecordingDevice::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
   return S_OK;
 }
 
-HRESULT RecordingDevice::D3DXCreateFont(const LOGFONTA& font, ID3DXFont** out) {
+HRESULT RecordingDevice::CreateFont(const LOGFONTA& font, const d3d8::GlyphAtlas* atlas,
+                                    ID3DXFont** out) {
   if (out == nullptr) return E_FAIL;
   sink_(TraceLine("CreateFont")
             .Int("height", font.lfHeight)
             .Int("weight", font.lfWeight)
             .String("face", font.lfFaceName)
             .Text());
+  if (atlas == nullptr) return E_FAIL;
   fonts_.push_back(std::make_unique<RecordedFont>());
   *out = fonts_.back().get();
   return S_OK;
@@ -190,24 +188,18 @@ INT RecordingDevice::DrawTextA(ID3DXFont* font, const char* text, INT count, REC
   return 14;  // the height of one line of the frame-rate font
 }
 
-HRESULT RecordingDevice::D3DXLoadMeshFromX(const char* fileName, DWORD options, ID3DXBuffer**,
-                                           ID3DXBuffer** materials, DWORD* materialCount,
-                                           ID3DXMesh** mesh) {
-  if (fileName == nullptr || mesh == nullptr) return E_FAIL;
-  xfile::ReadResult result = xfile::ReadMeshFile(win32::ResolveFileName(fileName));
-  const bool ok = result.mesh.has_value();
-  const auto subsets = ok ? static_cast<DWORD>(result.mesh->subsets.size()) : 0;
+HRESULT RecordingDevice::CreateMesh(const MeshSource& source, const d3d8::Mesh* mesh,
+                                    ID3DXMesh** out) {
+  if (source.file == nullptr || out == nullptr) return E_FAIL;
   sink_(TraceLine("LoadMesh")
-            .String("file", fileName)
-            .Int("options", options)
-            .Int("ok", ok)
-            .Int("subsets", subsets)
+            .String("file", source.file)
+            .Int("options", source.options)
+            .Int("ok", mesh != nullptr)
+            .Int("subsets", mesh != nullptr ? mesh->subsets.size() : 0)
             .Text());
-  if (!ok) return E_FAIL;
-  meshes_.push_back(std::make_unique<RecordedMesh>(fileName));
-  *mesh = meshes_.back().get();
-  if (materialCount != nullptr) *materialCount = subsets;
-  if (materials != nullptr) *materials = d3dx::MakeMaterialBuffer(*result.mesh);
+  if (mesh == nullptr) return E_FAIL;
+  meshes_.push_back(std::make_unique<RecordedMesh>(source.file));
+  *out = meshes_.back().get();
   return S_OK;
 }
 
@@ -220,21 +212,19 @@ HRESULT RecordingDevice::DrawSubset(ID3DXMesh* mesh, DWORD attribute) {
   return S_OK;
 }
 
-HRESULT RecordingDevice::D3DXCreateTextureFromFileExA(const char* fileName, UINT, UINT, UINT,
-                                                      DWORD, D3DFORMAT, D3DPOOL, DWORD filter,
-                                                      DWORD mipFilter, D3DCOLOR colorKey, void*,
-                                                      void*, IDirect3DTexture8** texture) {
-  if (fileName == nullptr || texture == nullptr) return E_FAIL;
-  const bool ok = d3dx::DecodeJpegFile(win32::ResolveFileName(fileName)).image.has_value();
+HRESULT RecordingDevice::CreateTexture(const TextureSource& source,
+                                       std::span<const d3d8::Image> levels,
+                                       IDirect3DTexture8** out) {
+  if (source.file == nullptr || out == nullptr) return E_FAIL;
   sink_(TraceLine("LoadTexture")
-            .String("file", fileName)
-            .Int("filter", filter)
-            .Int("mipFilter", mipFilter)
-            .Colour("colorKey", colorKey)
-            .Int("ok", ok)
+            .String("file", source.file)
+            .Int("filter", source.filter)
+            .Int("mipFilter", source.mipFilter)
+            .Colour("colorKey", source.colorKey)
+            .Int("ok", !levels.empty())
             .Text());
-  if (!ok) return E_FAIL;
-  textures_.push_back(std::make_unique<RecordedTexture>(fileName));
-  *texture = textures_.back().get();
+  if (levels.empty()) return E_FAIL;
+  textures_.push_back(std::make_unique<RecordedTexture>(source.file));
+  *out = textures_.back().get();
   return S_OK;
 }

@@ -1,4 +1,4 @@
-#include "render/device.h"
+#include "platform/d3d8/device.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "render/trace_line.h"
+#include "platform/d3d8/trace_line.h"
 
 #include <cmath>
 #include <cstdio>

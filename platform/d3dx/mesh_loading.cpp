@@ -1,0 +1,20 @@
+#include "platform/d3dx/d3dx.h"
+#include "platform/d3dx/material_buffer.h"
+#include "platform/d3dx/xfile.h"
+#include "platform/diagnostics/diagnostics.h"
+#include "platform/win32/path.h"
+
+HRESULT D3DXLoadMeshFromX(const char* fileName, DWORD options, RenderDevice* device,
+                          ID3DXBuffer** adjacency, ID3DXBuffer** materials,
+                          DWORD* materialCount, ID3DXMesh** mesh) {
+  if (fileName == nullptr || device == nullptr || mesh == nullptr) return E_FAIL;
+  if (adjacency != nullptr) *adjacency = nullptr;
+  const std::string path = win32::ResolveFileName(fileName);
+  const xfile::ReadResult read = xfile::ReadMeshFile(path);
+  if (!read.mesh) diagnostics::Report(path, read.error);
+  const d3d8::Mesh* record = read.mesh ? &*read.mesh : nullptr;
+  if (FAILED(device->CreateMesh({fileName, options}, record, mesh))) return E_FAIL;
+  if (materialCount != nullptr) *materialCount = static_cast<DWORD>(read.mesh->subsets.size());
+  if (materials != nullptr) *materials = d3dx::MakeMaterialBuffer(*read.mesh);
+  return S_OK;
+}
