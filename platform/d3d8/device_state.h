@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/d3d8/d3d8types.h"
+#include "platform/d3d8/matrix.h"
 
 class IDirect3DTexture8;
 
@@ -73,11 +74,6 @@ struct DeviceState {
   DWORD RenderState(D3DRENDERSTATETYPE state) const { return renderStates[state]; }
   DWORD StageState(D3DTEXTURESTAGESTATETYPE type) const { return stageStates[0][type]; }
 };
-
-D3DMATRIX IdentityMatrix();
-
-// a * b with points as row vectors: transforming by the result is a, then b.
-D3DMATRIX MultiplyMatrices(const D3DMATRIX& a, const D3DMATRIX& b);
 
 // The eye position a view matrix (rotation and translation) was built from.
 D3DVECTOR EyeOfView(const D3DMATRIX& view);

@@ -209,7 +209,7 @@ class SceneParser {
             for (auto& row : local.m)
               for (float& value : row) value = lex_.ReadFloat();
             lex_.SkipObjectBody(head.depth);
-            world = Multiply(local, world);
+            world = MultiplyMatrices(local, world);
             identity = false;
           } else if (TypeIs(head.type, "Mesh")) {
             Place(ParseMesh(head), world, identity);

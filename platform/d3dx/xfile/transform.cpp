@@ -5,21 +5,6 @@
 
 namespace xfile {
 
-D3DMATRIX IdentityMatrix() {
-  D3DMATRIX m;
-  for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
-  return m;
-}
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX out;
-  for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      out.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] +
-                    a.m[r][3] * b.m[3][c];
-  return out;
-}
-
 D3DVECTOR TransformPoint(const D3DVECTOR& p, const D3DMATRIX& m) {
   return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
           p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/d3d8/d3d8types.h"
+#include "platform/d3d8/matrix.h"
 
 namespace xfile {
 
-D3DMATRIX IdentityMatrix();
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b);  // a then b: p * a * b
+using d3d8::IdentityMatrix;
+using d3d8::MultiplyMatrices;
 D3DVECTOR TransformPoint(const D3DVECTOR& p, const D3DMATRIX& m);
 D3DVECTOR Normalized(const D3DVECTOR& v);  // zero stays zero
 
