@@ -13,9 +13,7 @@
 #include <vector>
 
 #include "platform/d3dx/image.h"
-
-// After our headers: libjpeg's TRUE and FALSE macros would clash with the Win32 constants.
-#include <jpeglib.h>
+#include "platform/d3dx/jpeg_encoder.h"
 
 namespace {
 
@@ -83,36 +81,6 @@ TEST(DecodeJpeg, FixturesDecodeAtTheirOwnSizeToTheirColours) {
   }
 }
 
-// Encodes Adobe-convention CMYK texels (255 = no ink), stored as CMYK or as YCCK.
-std::vector<std::byte> EncodeCmyk(const std::vector<std::uint8_t>& cmyk, int width, int height,
-                                  J_COLOR_SPACE stored) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&info, &out, &outSize);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_colorspace(&info, stored);
-  jpeg_set_quality(&info, 95, 1);
-  jpeg_start_compress(&info, 1);
-  while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(&cmyk[std::size_t{4} * width * info.next_scanline]);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::byte> bytes(outSize);
-  std::memcpy(bytes.data(), out, outSize);
-  std::free(out);
-  return bytes;
-}
-
 TEST(DecodeJpeg, FourComponentFilesReadAsInvertedCmyk) {
   // Left half red (magenta and yellow ink), right half half-strength black ink only.
   std::vector<std::uint8_t> cmyk;
@@ -122,15 +90,19 @@ TEST(DecodeJpeg, FourComponentFilesReadAsInvertedCmyk) {
       cmyk.insert(cmyk.end(), texel[x / 16], texel[x / 16] + 4);
     }
   struct Case {
-    J_COLOR_SPACE stored;
+    const char* name;
+    d3dx::JpegStorage stored;
     std::string_view adobeMarker;  // its last byte is the colour transform
   } cases[] = {
-      {JCS_CMYK, "Adobe\x00\x64\x00\x00\x00\x00\x00"sv},
-      {JCS_YCCK, "Adobe\x00\x64\x00\x00\x00\x00\x02"sv},
+      {"CMYK", d3dx::JpegStorage::Cmyk, "Adobe\x00\x64\x00\x00\x00\x00\x00"sv},
+      {"YCCK", d3dx::JpegStorage::Ycck, "Adobe\x00\x64\x00\x00\x00\x00\x02"sv},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
-    const std::vector<std::byte> file = EncodeCmyk(cmyk, 32, 16, c.stored);
+    SCOPED_TRACE(c.name);
+    const auto encoded = d3dx::EncodeJpeg(cmyk, 32, 16, d3dx::JpegInput::Cmyk,
+                                          {.quality = 95, .storage = c.stored});
+    ASSERT_TRUE(encoded) << encoded.error;
+    const std::vector<std::byte>& file = *encoded.value;
     ASSERT_TRUE(Contains(file, c.adobeMarker));
     const d3dx::ImageResult result = d3dx::DecodeJpeg(file);
     ASSERT_TRUE(result.image) << result.error;
