@@ -86,17 +86,7 @@ RenderedGlyph RenderGlyph(FT_Face face, char32_t codepoint, const FontDescriptio
   rendered.glyph.left = slot->bitmap_left;
   rendered.glyph.top = slot->bitmap_top;
   rendered.glyph.advance = RoundFixed(slot->advance.x);
-  rendered.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
-  for (unsigned row = 0; row < bitmap.rows; ++row) {
-    const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-    std::uint8_t* target = rendered.coverage.data() + static_cast<std::size_t>(row) * bitmap.width;
-    for (unsigned column = 0; column < bitmap.width; ++column) {
-      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-        target[column] = (source[column / 8] & (0x80 >> (column % 8))) != 0 ? 255 : 0;
-      else
-        target[column] = source[column];
-    }
-  }
+  rendered.coverage = fonts::CoverageOf(bitmap);
   return rendered;
 }
 

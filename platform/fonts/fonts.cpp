@@ -94,4 +94,19 @@ Face& Face::operator=(Face&& other) noexcept {
 
 Face::~Face() = default;
 
+std::vector<std::uint8_t> CoverageOf(const FT_Bitmap& bitmap) {
+  std::vector<std::uint8_t> coverage(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
+  for (unsigned row = 0; row < bitmap.rows; ++row) {
+    const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
+    std::uint8_t* target = coverage.data() + static_cast<std::size_t>(row) * bitmap.width;
+    for (unsigned column = 0; column < bitmap.width; ++column) {
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        target[column] = (source[column / 8] & (0x80 >> (column % 8))) != 0 ? 255 : 0;
+      else
+        target[column] = source[column];
+    }
+  }
+  return coverage;
+}
+
 }  // namespace fonts

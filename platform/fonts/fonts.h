@@ -4,6 +4,7 @@
 // holding a Face does not hand FreeType's headers to everyone who includes it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
+struct FT_Bitmap_;
 
 namespace fonts {
 
@@ -67,5 +69,9 @@ class Face {
   std::unique_ptr<FT_FaceRec_, CloseFace> face_;
   FontFile file_;
 };
+
+// A rendered glyph's bitmap as one byte of coverage a pixel, rows without padding: a
+// monochrome bitmap's bits become 0 and 255, a grey one is copied.
+std::vector<std::uint8_t> CoverageOf(const FT_Bitmap_& bitmap);
 
 }  // namespace fonts

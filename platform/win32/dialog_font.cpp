@@ -47,17 +47,9 @@ std::unique_ptr<DialogFont> DialogFont::Open(const std::string& face, int emPixe
     glyph.width = static_cast<int>(slot->bitmap.width);
     glyph.rows = static_cast<int>(slot->bitmap.rows);
     glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-    glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.rows);
-    for (int y = 0; y < glyph.rows; ++y) {
-      const unsigned char* row =
-          slot->bitmap.buffer + static_cast<std::ptrdiff_t>(y) * slot->bitmap.pitch;
-      for (int x = 0; x < glyph.width; ++x) {
-        const bool on = slot->bitmap.pixel_mode == FT_PIXEL_MODE_MONO
-                            ? ((row[x >> 3] >> (7 - (x & 7))) & 1) != 0
-                            : row[x] >= 128;
-        glyph.coverage[static_cast<std::size_t>(y) * glyph.width + x] = on ? 255 : 0;
-      }
-    }
+    // Grey output, should a face give it, is cut at half so the text stays two-tone.
+    glyph.coverage = fonts::CoverageOf(slot->bitmap);
+    for (std::uint8_t& value : glyph.coverage) value = value >= 128 ? 255 : 0;
   }
   return font;
 }
