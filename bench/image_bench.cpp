@@ -3,15 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <vector>
 
 #include "platform/d3dx/image.h"
-
-// After our headers: libjpeg's TRUE and FALSE macros would clash with the Win32 constants.
-#include <jpeglib.h>
+#include "platform/d3dx/jpeg_encoder.h"
 
 namespace {
 
@@ -29,31 +25,7 @@ std::vector<std::byte> EncodeTestPicture(int side) {
       texel[1] = static_cast<std::uint8_t>(127 + 100 * ring + (noise >> 28));
       texel[2] = static_cast<std::uint8_t>(y * 255 / side ^ (noise >> 26));
     }
-
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&info, &out, &outSize);
-  info.image_width = side;
-  info.image_height = side;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, 1);
-  jpeg_start_compress(&info, 1);
-  while (info.next_scanline < info.image_height) {
-    JSAMPROW row = &rgb[std::size_t{3} * side * info.next_scanline];
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::byte> file(outSize);
-  std::memcpy(file.data(), out, outSize);
-  std::free(out);
-  return file;
+  return *d3dx::EncodeJpeg(rgb, side, side, d3dx::JpegInput::Rgb, {.quality = 90}).value;
 }
 
 const std::vector<std::byte>& TestPicture(int side) {

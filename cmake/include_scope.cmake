@@ -18,7 +18,8 @@ endfunction()
 
 # The floors, lowest first. A target of one floor may include its own and every one below.
 set(ORCHARD_FLOOR_DIAGNOSTICS platform/diagnostics)
-set(ORCHARD_FLOOR_WIN32 ${ORCHARD_FLOOR_DIAGNOSTICS} platform/win32)
+set(ORCHARD_FLOOR_FONTS ${ORCHARD_FLOOR_DIAGNOSTICS} platform/fonts)
+set(ORCHARD_FLOOR_WIN32 ${ORCHARD_FLOOR_FONTS} platform/win32)
 set(ORCHARD_FLOOR_D3D8 ${ORCHARD_FLOOR_WIN32} platform/d3d8)
 set(ORCHARD_FLOOR_D3DX ${ORCHARD_FLOOR_D3D8} platform/d3dx)
 set(ORCHARD_FLOOR_SOUND ${ORCHARD_FLOOR_WIN32} platform/sound)
@@ -28,5 +29,7 @@ set(ORCHARD_FLOOR_RENDER ${ORCHARD_FLOOR_PLATFORM} render)
 set(ORCHARD_FLOOR_AUDIO ${ORCHARD_FLOOR_SOUND} audio)
 set(ORCHARD_FLOOR_SCENES ${ORCHARD_FLOOR_RENDER} scenes)
 set(ORCHARD_FLOOR_APP ${ORCHARD_FLOOR_SCENES} audio resources app)
+# The data-pack generator stands on the platform alone, beside the demo.
+set(ORCHARD_FLOOR_DATAGEN ${ORCHARD_FLOOR_PLATFORM} datagen)
 # The tools, the tests and the benchmarks stand on everything.
-set(ORCHARD_FLOOR_TOP ${ORCHARD_FLOOR_APP} tools)
+set(ORCHARD_FLOOR_TOP ${ORCHARD_FLOOR_APP} datagen tools)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tools/datagen/text_renderer.h"
+#include "datagen/lettering.h"
 
 namespace orchard {
 namespace {
@@ -27,7 +27,7 @@ d3dx::Image ContactSheet(const std::vector<d3dx::Image>& frames, const std::vect
   for (std::size_t i = 3; i < sheet.rgba.size(); i += 4) sheet.rgba[i] = 255;
 
   datagen::Mask text(sheet.width, sheet.height);
-  const auto font = datagen::TextRenderer::Open({"DejaVu Sans", "Liberation Sans", "sans-serif"});
+  const auto font = datagen::Lettering::Open({"DejaVu Sans", "Liberation Sans", "sans-serif"});
   for (int i = 0; i < count; ++i) {
     const d3dx::Image& frame = frames[i];
     const int x0 = kGap + (i % columns) * (w + kGap), y0 = kGap + (i / columns) * (h + kCaptionHeight + kGap);

@@ -1,13 +1,13 @@
 #include "platform/d3dx/font_rasterizer.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
-#include <memory>
+
+#include "platform/fonts/fonts.h"
 
 namespace d3dx {
 
@@ -25,48 +25,14 @@ char32_t UnicodeOfAnsi(int code) {
   return static_cast<char32_t>(code);  // ASCII and Latin-1 agree with the code page
 }
 
-struct LibraryDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-struct PatternDeleter {
-  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDeleter>;
-using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDeleter>;
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-
-struct FontFile {
-  std::string path;
-  int index = 0;
-};
-
-// fontconfig's best match for the description; its alias rules map the Windows faces to
-// metric-compatible ones.
-std::optional<FontFile> FindFontFile(const FontDescription& description) {
-  if (FcInit() == FcFalse) return std::nullopt;
-  Pattern pattern(FcPatternCreate());
-  if (!pattern) return std::nullopt;
-  const char* family = description.face.empty() ? "sans-serif" : description.face.c_str();
-  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-  const int weight = description.weight > 0 ? std::clamp(description.weight, 1, 1000) : 400;
-  FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern.get(), FC_SLANT, description.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
-  if (!match) return std::nullopt;
-  FcChar8* file = nullptr;
-  if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
-    return std::nullopt;
-  FontFile found;
-  found.path = reinterpret_cast<const char*>(file);
-  FcPatternGetInteger(match.get(), FC_INDEX, 0, &found.index);
-  return found;
+// fontconfig's alias rules map the Windows faces to metric-compatible ones.
+fonts::FontQuery QueryFor(const FontDescription& description) {
+  fonts::FontQuery query;
+  query.families = {description.face.empty() ? "sans-serif" : description.face};
+  query.weight = description.weight > 0 ? description.weight : 400;
+  query.italic = description.italic;
+  query.scalableOnly = true;
+  return query;
 }
 
 int RoundFixed(FT_Pos value) { return static_cast<int>((value + 32) >> 6); }
@@ -120,17 +86,7 @@ RenderedGlyph RenderGlyph(FT_Face face, char32_t codepoint, const FontDescriptio
   rendered.glyph.left = slot->bitmap_left;
   rendered.glyph.top = slot->bitmap_top;
   rendered.glyph.advance = RoundFixed(slot->advance.x);
-  rendered.coverage.resize(static_cast<std::size_t>(bitmap.width) * bitmap.rows);
-  for (unsigned row = 0; row < bitmap.rows; ++row) {
-    const unsigned char* source = bitmap.buffer + static_cast<std::ptrdiff_t>(row) * bitmap.pitch;
-    std::uint8_t* target = rendered.coverage.data() + static_cast<std::size_t>(row) * bitmap.width;
-    for (unsigned column = 0; column < bitmap.width; ++column) {
-      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-        target[column] = (source[column / 8] & (0x80 >> (column % 8))) != 0 ? 255 : 0;
-      else
-        target[column] = source[column];
-    }
-  }
+  rendered.coverage = fonts::CoverageOf(bitmap);
   return rendered;
 }
 
@@ -167,29 +123,23 @@ void PackAtlas(std::array<RenderedGlyph, 256>& rendered, GlyphAtlas& atlas) {
 }  // namespace
 
 GlyphAtlasResult RasterizeFont(const FontDescription& description) {
-  const std::optional<FontFile> file = FindFontFile(description);
+  Result<fonts::FontFile> file = fonts::FindFont(QueryFor(description));
   if (!file) return {std::nullopt, "no font matches \"" + description.face + "\""};
-
-  FT_Library rawLibrary = nullptr;
-  if (FT_Init_FreeType(&rawLibrary) != 0) return {std::nullopt, "FreeType did not start"};
-  Library library(rawLibrary);
-  FT_Face rawFace = nullptr;
-  if (FT_New_Face(library.get(), file->path.c_str(), file->index, &rawFace) != 0)
-    return {std::nullopt, "cannot open the font file " + file->path};
-  Face face(rawFace);
-  if (!SetHeight(face.get(), description.height))
+  Result<fonts::Face> face = fonts::Face::Open(*file.value);
+  if (!face) return {std::nullopt, std::move(face.error)};
+  if (!SetHeight(face.value->get(), description.height))
     return {std::nullopt, "the font cannot be set to the height asked for"};
 
   GlyphAtlas atlas;
-  atlas.fontFile = file->path;
-  CellMetrics(face.get(), atlas.ascent, atlas.descent);
+  atlas.fontFile = file.value->path;
+  CellMetrics(face.value->get(), atlas.ascent, atlas.descent);
 
   // Control codes and the unused codes of the page draw the face's missing-glyph box, as
   // GDI does; line breaks are the layout's business.
   std::array<RenderedGlyph, 256> rendered;
   for (int code = 0; code < 256; ++code) {
     const char32_t codepoint = code < 0x20 || code == 0x7F ? 0 : UnicodeOfAnsi(code);
-    rendered[static_cast<std::size_t>(code)] = RenderGlyph(face.get(), codepoint, description);
+    rendered[static_cast<std::size_t>(code)] = RenderGlyph(face.value->get(), codepoint, description);
   }
   PackAtlas(rendered, atlas);
   return {std::move(atlas), {}};

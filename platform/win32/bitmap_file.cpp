@@ -20,7 +20,7 @@ constexpr std::int64_t kLargestSide = 16384;
 
 }  // namespace
 
-std::optional<Image> DecodeBmp(std::span<const std::uint8_t> file) {
+std::optional<Bitmap> DecodeBmp(std::span<const std::uint8_t> file) {
   if (file.size() < kFileHeaderSize + 40 || file[0] != 'B' || file[1] != 'M') return std::nullopt;
   const std::size_t pixelOffset = U32(file, 10);
   const std::size_t infoSize = U32(file, kFileHeaderSize);
@@ -58,7 +58,7 @@ std::optional<Image> DecodeBmp(std::span<const std::uint8_t> file) {
       stride * static_cast<std::size_t>(height) > file.size() - pixelOffset)
     return std::nullopt;
 
-  Image image;
+  Bitmap image;
   image.width = width;
   image.height = static_cast<int>(height);
   image.pixels.resize(static_cast<std::size_t>(width) * image.height);

@@ -24,7 +24,7 @@ struct Control {
   RECT rect;  // pixels in the dialog's client area
   UINT check = BST_UNCHECKED;
   bool pushed = false;  // held down by the mouse or the space bar
-  std::optional<Image> picture;
+  std::optional<Bitmap> picture;
 };
 
 ControlKind KindOf(const DialogItemTemplate& item);

@@ -18,7 +18,7 @@ RECT Inset(RECT rect, int by) {
 
 int TextHeight(const DialogFont* font) { return font != nullptr ? font->Height() : 0; }
 
-void DrawPushButton(Canvas& canvas, const Control& control, RECT rect, const DialogFont* font,
+void DrawPushButton(DialogCanvas& canvas, const Control& control, RECT rect, const DialogFont* font,
                     bool focused, bool defaultLook) {
   RECT body = rect;
   if (defaultLook) {
@@ -43,7 +43,7 @@ void DrawPushButton(Canvas& canvas, const Control& control, RECT rect, const Dia
 }
 
 // The 13 x 13 box of a check box: a sunken edge around a white well (grey while held).
-void DrawCheckGlyph(Canvas& canvas, int x, int y, bool checked, bool pushed) {
+void DrawCheckGlyph(DialogCanvas& canvas, int x, int y, bool checked, bool pushed) {
   const RECT box{x, y, x + 13, y + 13};
   canvas.Frame(box, kShadow, kHighlight);
   canvas.Frame(Inset(box, 1), kDarkShadow, kLight);
@@ -58,7 +58,7 @@ void DrawCheckGlyph(Canvas& canvas, int x, int y, bool checked, bool pushed) {
 
 // The 12 x 12 circle of a radio button: two rings, dark at the top left and light at the
 // bottom right, around a white well with a black dot when selected.
-void DrawRadioGlyph(Canvas& canvas, int x, int y, bool checked, bool pushed) {
+void DrawRadioGlyph(DialogCanvas& canvas, int x, int y, bool checked, bool pushed) {
   for (int row = 0; row < 12; ++row) {
     for (int column = 0; column < 12; ++column) {
       const double distance = std::hypot(column - 5.5, row - 5.5);
@@ -77,7 +77,7 @@ void DrawRadioGlyph(Canvas& canvas, int x, int y, bool checked, bool pushed) {
   }
 }
 
-void DrawCheckOrRadio(Canvas& canvas, const Control& control, RECT rect, const DialogFont* font,
+void DrawCheckOrRadio(DialogCanvas& canvas, const Control& control, RECT rect, const DialogFont* font,
                       bool focused) {
   const int height = rect.bottom - rect.top;
   const bool checked = control.check != BST_UNCHECKED;
@@ -101,7 +101,7 @@ void DrawCheckOrRadio(Canvas& canvas, const Control& control, RECT rect, const D
 }
 
 // An etched frame whose top line runs through the middle of the caption.
-void DrawGroupBox(Canvas& canvas, const Control& control, RECT rect, const DialogFont* font) {
+void DrawGroupBox(DialogCanvas& canvas, const Control& control, RECT rect, const DialogFont* font) {
   RECT frame = rect;
   frame.top += TextHeight(font) / 2;
   canvas.Frame(RECT{frame.left, frame.top, frame.right - 1, frame.bottom - 1}, kShadow, kShadow);
@@ -114,7 +114,7 @@ void DrawGroupBox(Canvas& canvas, const Control& control, RECT rect, const Dialo
   font->Draw(canvas, rect.left + 8, rect.top, control.text, kText);
 }
 
-void DrawPicture(Canvas& canvas, const Control& control, RECT rect) {
+void DrawPicture(DialogCanvas& canvas, const Control& control, RECT rect) {
   int inset = 0;
   if ((control.style & WS_BORDER) != 0) {
     DrawSunkenEdge(canvas, rect);
@@ -125,12 +125,12 @@ void DrawPicture(Canvas& canvas, const Control& control, RECT rect) {
 
 }  // namespace
 
-void DrawSunkenEdge(Canvas& canvas, const RECT& rect) {
+void DrawSunkenEdge(DialogCanvas& canvas, const RECT& rect) {
   canvas.Frame(rect, kShadow, kHighlight);
   canvas.Frame(Inset(rect, 1), kDarkShadow, kLight);
 }
 
-void DrawDialog(Canvas& canvas, const DialogScene& scene) {
+void DrawDialog(DialogCanvas& canvas, const DialogScene& scene) {
   const RECT window{0, 0, canvas.Width(), canvas.Height()};
   canvas.Fill(window, kFace);
   if (scene.clientEdge > 0) DrawSunkenEdge(canvas, window);

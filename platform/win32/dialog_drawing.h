@@ -1,12 +1,12 @@
 // The classic look of a dialog and its controls (the standard Windows scheme: grey 3-D
-// face, white and dark-grey bevels, black text), drawn into a Canvas.
+// face, white and dark-grey bevels, black text), drawn into a DialogCanvas.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "platform/win32/canvas.h"
+#include "platform/win32/dialog_canvas.h"
 #include "platform/win32/dialog_controls.h"
 #include "platform/win32/dialog_font.h"
 
@@ -33,9 +33,9 @@ struct DialogScene {
 };
 
 // Draws the whole window: client edge, face and every control.
-void DrawDialog(Canvas& canvas, const DialogScene& scene);
+void DrawDialog(DialogCanvas& canvas, const DialogScene& scene);
 
 // The 2-pixel sunken edge of WS_EX_CLIENTEDGE, just inside rect.
-void DrawSunkenEdge(Canvas& canvas, const RECT& rect);
+void DrawSunkenEdge(DialogCanvas& canvas, const RECT& rect);
 
 }  // namespace win32

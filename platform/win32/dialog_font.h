@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/canvas.h"
+#include "platform/fonts/fonts.h"
+#include "platform/win32/dialog_canvas.h"
 
 namespace win32 {
 
@@ -27,22 +28,21 @@ class DialogFont {
   int WidthOf52Letters() const;
   int Measure(std::string_view text) const;
   // Draws `text` with the top of its line at `top`.
-  void Draw(Canvas& canvas, int x, int top, std::string_view text, std::uint32_t colour) const;
-  const std::string& FileName() const { return file_; }
+  void Draw(DialogCanvas& canvas, int x, int top, std::string_view text, std::uint32_t colour) const;
+  const std::string& FileName() const { return face_.file().path; }
 
  private:
-  struct Glyph {
+  // One character, rendered once: its box against the pen and baseline, and its coverage.
+  struct CharacterBitmap {
     int left = 0, top = 0, width = 0, rows = 0, advance = 0;
     std::vector<std::uint8_t> coverage;
   };
-  struct Library;
-  DialogFont() = default;
+  explicit DialogFont(fonts::Face face) : face_(std::move(face)) {}
 
-  std::unique_ptr<Library> library_;
-  std::array<Glyph, 128> glyphs_{};
+  fonts::Face face_;
+  std::array<CharacterBitmap, 128> glyphs_{};
   int ascent_ = 0;
   int descent_ = 0;
-  std::string file_;
 };
 
 }  // namespace win32

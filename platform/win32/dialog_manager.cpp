@@ -404,7 +404,7 @@ void Dialog::SendCommand(int id) {
 void Dialog::Paint() {
   SDL_Surface* surface = SDL_GetWindowSurface(window_->sdl);
   if (surface == nullptr) return;
-  Canvas canvas(surface->w, surface->h);
+  DialogCanvas canvas(surface->w, surface->h);
   DialogScene scene;
   scene.controls = &controls_;
   scene.font = font_.get();

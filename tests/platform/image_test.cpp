@@ -7,15 +7,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/d3dx/image.h"
-
-// After our headers: libjpeg's TRUE and FALSE macros would clash with the Win32 constants.
-#include <jpeglib.h>
+#include "platform/d3dx/jpeg_encoder.h"
 
 namespace {
 
@@ -83,36 +83,6 @@ TEST(DecodeJpeg, FixturesDecodeAtTheirOwnSizeToTheirColours) {
   }
 }
 
-// Encodes Adobe-convention CMYK texels (255 = no ink), stored as CMYK or as YCCK.
-std::vector<std::byte> EncodeCmyk(const std::vector<std::uint8_t>& cmyk, int width, int height,
-                                  J_COLOR_SPACE stored) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr errors{};
-  info.err = jpeg_std_error(&errors);
-  jpeg_create_compress(&info);
-  unsigned char* out = nullptr;
-  unsigned long outSize = 0;
-  jpeg_mem_dest(&info, &out, &outSize);
-  info.image_width = width;
-  info.image_height = height;
-  info.input_components = 4;
-  info.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&info);
-  jpeg_set_colorspace(&info, stored);
-  jpeg_set_quality(&info, 95, 1);
-  jpeg_start_compress(&info, 1);
-  while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPLE*>(&cmyk[std::size_t{4} * width * info.next_scanline]);
-    jpeg_write_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<std::byte> bytes(outSize);
-  std::memcpy(bytes.data(), out, outSize);
-  std::free(out);
-  return bytes;
-}
-
 TEST(DecodeJpeg, FourComponentFilesReadAsInvertedCmyk) {
   // Left half red (magenta and yellow ink), right half half-strength black ink only.
   std::vector<std::uint8_t> cmyk;
@@ -122,20 +92,95 @@ TEST(DecodeJpeg, FourComponentFilesReadAsInvertedCmyk) {
       cmyk.insert(cmyk.end(), texel[x / 16], texel[x / 16] + 4);
     }
   struct Case {
-    J_COLOR_SPACE stored;
+    const char* name;
+    d3dx::JpegStorage stored;
     std::string_view adobeMarker;  // its last byte is the colour transform
   } cases[] = {
-      {JCS_CMYK, "Adobe\x00\x64\x00\x00\x00\x00\x00"sv},
-      {JCS_YCCK, "Adobe\x00\x64\x00\x00\x00\x00\x02"sv},
+      {"CMYK", d3dx::JpegStorage::Cmyk, "Adobe\x00\x64\x00\x00\x00\x00\x00"sv},
+      {"YCCK", d3dx::JpegStorage::Ycck, "Adobe\x00\x64\x00\x00\x00\x00\x02"sv},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.stored);
-    const std::vector<std::byte> file = EncodeCmyk(cmyk, 32, 16, c.stored);
+    SCOPED_TRACE(c.name);
+    const auto encoded = d3dx::EncodeJpeg(cmyk, 32, 16, d3dx::JpegInput::Cmyk,
+                                          {.quality = 95, .storage = c.stored});
+    ASSERT_TRUE(encoded) << encoded.error;
+    const std::vector<std::byte>& file = *encoded.value;
     ASSERT_TRUE(Contains(file, c.adobeMarker));
     const d3dx::ImageResult result = d3dx::DecodeJpeg(file);
     ASSERT_TRUE(result.image) << result.error;
     EXPECT_TRUE(TexelNear(*result.image, 8, 8, {255, 0, 0}));
     EXPECT_TRUE(TexelNear(*result.image, 24, 8, {128, 128, 128}));
+  }
+}
+
+// 32 x 16: the left half orange, the right half teal, in the layout the input asks for
+// (grayscale as their luma).
+std::vector<std::uint8_t> TwoBlocks(d3dx::JpegInput input) {
+  std::vector<std::uint8_t> pixels;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      if (input == d3dx::JpegInput::Grayscale)
+        pixels.push_back(x < 16 ? 151 : 90);
+      else
+        pixels.insert(pixels.end(), x < 16 ? std::initializer_list<std::uint8_t>{255, 128, 0}
+                                           : std::initializer_list<std::uint8_t>{0, 128, 128});
+    }
+  return pixels;
+}
+
+// Each encoding shows in the frame header it writes (its SOF marker, and the first
+// component's sampling: 0x22 is 4:2:0, 0x11 full resolution), and the file decodes back.
+TEST(EncodeJpeg, EachEncodingWritesItsFrameAndDecodesBack) {
+  using d3dx::JpegInput;
+  const Rgb orange{255, 128, 0}, teal{0, 128, 128}, lightGrey{151, 151, 151}, grey{90, 90, 90};
+  struct Case {
+    const char* name;
+    JpegInput input;
+    d3dx::JpegEncoding encoding;
+    std::string_view frame;  // marker … first component of the SOF segment
+    Rgb left, right;
+  } cases[] = {
+      {"baseline", JpegInput::Rgb, {}, "\xFF\xC0\x00\x11\x08\x00\x10\x00\x20\x03\x01\x22"sv, orange, teal},
+      {"optimised 4:4:4", JpegInput::Rgb, {.optimizeCoding = true, .fullChroma = true},
+       "\xFF\xC0\x00\x11\x08\x00\x10\x00\x20\x03\x01\x11"sv, orange, teal},
+      {"progressive", JpegInput::Rgb, {.progressive = true},
+       "\xFF\xC2\x00\x11\x08\x00\x10\x00\x20\x03\x01\x22"sv, orange, teal},
+      {"arithmetic", JpegInput::Rgb, {.arithmetic = true},
+       "\xFF\xC9\x00\x11\x08\x00\x10\x00\x20\x03\x01\x22"sv, orange, teal},
+      {"colour stored as grey", JpegInput::Rgb, {.storage = d3dx::JpegStorage::Grayscale},
+       "\xFF\xC0\x00\x0B\x08\x00\x10\x00\x20\x01\x01\x11"sv, lightGrey, grey},
+      {"grey", JpegInput::Grayscale, {}, "\xFF\xC0\x00\x0B\x08\x00\x10\x00\x20\x01\x01\x11"sv,
+       lightGrey, grey},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto encoded = d3dx::EncodeJpeg(TwoBlocks(c.input), 32, 16, c.input, c.encoding);
+    ASSERT_TRUE(encoded) << encoded.error;
+    EXPECT_TRUE(Contains(*encoded.value, c.frame));
+    const d3dx::ImageResult decoded = d3dx::DecodeJpeg(*encoded.value);
+    ASSERT_TRUE(decoded.image) << decoded.error;
+    EXPECT_TRUE(TexelNear(*decoded.image, 8, 8, c.left));
+    EXPECT_TRUE(TexelNear(*decoded.image, 24, 8, c.right));
+  }
+}
+
+TEST(EncodeJpeg, RefusalsAreErrorValues) {
+  const std::vector<std::uint8_t> picture = TwoBlocks(d3dx::JpegInput::Rgb);
+  struct Case {
+    const char* name;
+    std::span<const std::uint8_t> pixels;
+    int width, height;
+    d3dx::JpegEncoding encoding;
+  } cases[] = {
+      {"no pixels", {}, 0, 0, {}},
+      {"too few pixels", std::span(picture).first(100), 32, 16, {}},
+      {"a conversion libjpeg lacks", picture, 32, 16, {.storage = d3dx::JpegStorage::Ycck}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto encoded = d3dx::EncodeJpeg(c.pixels, c.width, c.height, d3dx::JpegInput::Rgb, c.encoding);
+    EXPECT_FALSE(encoded.value);
+    EXPECT_FALSE(encoded.error.empty());
   }
 }
 
