@@ -35,6 +35,8 @@ OptionSpec Output(std::string_view valueName, std::string_view what) {
   return output;
 }
 
+OperandSpec Times(std::string_view help) { return {Operands::Times, "T", "time", help}; }
+
 }  // namespace option
 
 OptionSpec FlagOption(std::string_view name, std::string help) {
@@ -273,7 +275,7 @@ ReadOutcome ReadCommandLine(const CommandSpec& spec, std::span<const std::string
   for (const auto& option : spec.options)
     if (option.required && !line.Has(option.name))
       return mistake("no " + std::string(option.name) + " given (" + Synopsis(option) + ")");
-  switch (spec.operands) {
+  switch (spec.operands.kind) {
     case Operands::None:
       if (!rest.empty()) return mistake("unexpected argument " + rest.front());
       break;
@@ -285,8 +287,8 @@ ReadOutcome ReadCommandLine(const CommandSpec& spec, std::span<const std::string
       }
       [[fallthrough]];
     case Operands::Words:
-      if (rest.empty()) return mistake("no " + std::string(spec.operandNoun) + " given");
-      if (spec.operands == Operands::Words) line.operands = std::move(rest);
+      if (rest.empty()) return mistake("no " + std::string(spec.operands.noun) + " given");
+      if (spec.operands.kind == Operands::Words) line.operands = std::move(rest);
       break;
   }
   return {std::move(line), kExitOk};
@@ -296,7 +298,7 @@ std::string Usage(const CommandSpec& spec) {
   const std::string lead = "usage: orchard " + std::string(spec.name);
   std::vector<std::string> words;
   for (const auto& option : spec.options) words.push_back(Synopsis(option));
-  if (spec.operands != Operands::None) words.push_back("[--] " + std::string(spec.operandName) + "...");
+  if (spec.operands.kind != Operands::None) words.push_back("[--] " + std::string(spec.operands.name) + "...");
   std::string out = lead;
   std::size_t column = lead.size();
   for (const auto& word : words) {
@@ -311,7 +313,7 @@ std::string Usage(const CommandSpec& spec) {
   out += spec.description;
   out += "\n";
   for (const auto& option : spec.options) AppendHelpLine(out, Label(option), option.help);
-  if (spec.operands != Operands::None) AppendHelpLine(out, std::string(spec.operandName), spec.operandHelp);
+  if (spec.operands.kind != Operands::None) AppendHelpLine(out, std::string(spec.operands.name), spec.operands.help);
   if (!spec.epilogue.empty()) {
     out += "\n";
     out += spec.epilogue;

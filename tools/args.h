@@ -45,13 +45,6 @@ OptionSpec FlagOption(std::string_view name, std::string help);
 OptionSpec ValueOption(std::string_view name, ValueType type, std::string_view valueName, std::string help);
 OptionSpec WholeOption(std::string_view name, std::string_view valueName, int least, int most, std::string help);
 
-// The shared options. `defaultSize` and the notes end up in the help line.
-namespace option {
-OptionSpec Root(std::string_view otherwise = "here");
-OptionSpec Size(std::string_view defaultSize, std::string_view note = {});
-OptionSpec ShowFps(std::string_view note = {});
-OptionSpec Output(std::string_view valueName, std::string_view what);  // -o, --output; required
-}  // namespace option
 
 // The arguments after the options.
 enum class Operands {
@@ -60,14 +53,28 @@ enum class Operands {
   Words,  // one or more, as given
 };
 
+struct OperandSpec {
+  Operands kind = Operands::None;
+  std::string_view name{};  // "T", "FILE.x"
+  std::string_view noun{};  // "time", "file": "no time given"
+  std::string_view help{};  // its line in the usage
+};
+
+// The shared options. `defaultSize` and the notes end up in the help line.
+namespace option {
+OptionSpec Root(std::string_view otherwise = "here");
+OptionSpec Size(std::string_view defaultSize, std::string_view note = {});
+OptionSpec ShowFps(std::string_view note = {});
+OptionSpec Output(std::string_view valueName, std::string_view what);  // -o, --output; required
+// The times T... of the rendering commands.
+OperandSpec Times(std::string_view help = "a whole number; negative times are frames before the timeline");
+}  // namespace option
+
 struct CommandSpec {
   std::string_view name{};         // "trace": the command, in messages and the usage
   std::string_view description{};  // the paragraphs between the usage line and the options
   std::vector<OptionSpec> options{};
-  Operands operands = Operands::None;
-  std::string_view operandName{};  // "T", "FILE.x"
-  std::string_view operandNoun{};  // "time", "file": "no time given"
-  std::string_view operandHelp{};  // its line in the usage
+  OperandSpec operands{};
   std::string_view epilogue{};     // after the options
 };
 

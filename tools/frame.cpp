@@ -25,10 +25,7 @@ const CommandSpec kFrameSpec{
     .options = {option::Root(), option::Size("800x600"),
      option::ShowFps("(it reads 0: a single frame has no rate)"),
      option::Output("OUT.png", "the file to write")},
-    .operands = Operands::Times,
-    .operandName = "T",
-    .operandNoun = "time",
-    .operandHelp = "a whole number; negative times are frames before the timeline",
+    .operands = option::Times(),
 };
 
 const Command kFrameCommand{

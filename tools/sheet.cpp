@@ -23,10 +23,7 @@ const CommandSpec kSheetSpec{
     .options = {option::Root(), option::Size("320x240", "of each frame"),
      WholeOption("cols", "N", 1, 64, "frames per row (default: 4)"),
      option::Output("SHEET.png", "the PNG file to write")},
-    .operands = Operands::Times,
-    .operandName = "T",
-    .operandNoun = "time",
-    .operandHelp = "a whole number of milliseconds",
+    .operands = option::Times("a whole number of milliseconds"),
 };
 
 const Command kSheetCommand{"sheet", "render the demo at several times onto one contact sheet (PNG)", {}, RunSheet};

@@ -19,10 +19,7 @@ const CommandSpec kTraceSpec{
     "state that lives across frames evolves as in a run) and prints one JSON object per\n"
     "device call on standard output. Warnings go to standard error.\n",
     .options = {option::Root(), option::ShowFps()},
-    .operands = Operands::Times,
-    .operandName = "T",
-    .operandNoun = "time",
-    .operandHelp = "a whole number; negative times are frames before the timeline",
+    .operands = option::Times(),
 };
 
 const Command kTraceCommand{

@@ -24,10 +24,7 @@ const CommandSpec kXinfoSpec{
     "\n"
     "vertices counts the vertices after splitting those that carry several normals; faces\n"
     "counts triangles; subsetFaces gives the triangles of each material's subset.\n",
-    .operands = Operands::Words,
-    .operandName = "FILE.x",
-    .operandNoun = "file",
-    .operandHelp = "a mesh file, named in the output as given",
+    .operands = {Operands::Words, "FILE.x", "file", "a mesh file, named in the output as given"},
     .epilogue = "Exits 0 when every file was read, 1 when any failed, 2 on a usage error.\n",
 };
 

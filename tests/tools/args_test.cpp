@@ -12,7 +12,6 @@
 namespace {
 
 using orchard::CommandSpec;
-using orchard::Operands;
 using orchard::ValueType;
 
 const CommandSpec& RenderSpec() {
@@ -23,10 +22,7 @@ const CommandSpec& RenderSpec() {
                   orchard::WholeOption("cols", "N", 1, 64, "frames per row"),
                   orchard::ValueOption("from", ValueType::Time, "MS", "the first time"),
                   orchard::option::Output("OUT.png", "the file to write")},
-      .operands = Operands::Times,
-      .operandName = "T",
-      .operandNoun = "time",
-      .operandHelp = "a whole number",
+      .operands = orchard::option::Times("a whole number"),
   };
   return spec;
 }
