@@ -83,12 +83,9 @@ void KeepFrames(PcmAudio& audio, std::int64_t frames) {
     audio.samples.resize(static_cast<std::size_t>(std::max<std::int64_t>(frames, 0) * audio.channels));
 }
 
-bool WriteWav(const std::string& path, const PcmAudio& audio, std::string* error) {
+Status WriteWav(const std::string& path, const PcmAudio& audio) {
   const std::uint64_t dataBytes = audio.samples.size() * sizeof(std::int16_t);
-  if (dataBytes > 0xFFFFFFFFull - 36) {
-    *error = "the audio is too long for a WAV file";
-    return false;
-  }
+  if (dataBytes > 0xFFFFFFFFull - 36) return Status::Failure("the audio is too long for a WAV file");
   const std::uint32_t blockAlign = static_cast<std::uint32_t>(audio.channels) * 2;
   std::vector<std::uint8_t> header;
   header.reserve(44);
@@ -113,11 +110,8 @@ bool WriteWav(const std::string& path, const PcmAudio& audio, std::string* error
   static_assert(std::endian::native == std::endian::little);
   out.write(reinterpret_cast<const char*>(audio.samples.data()), static_cast<std::streamsize>(dataBytes));
   out.close();
-  if (!out) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  if (!out) return Status::Failure("cannot write " + path);
+  return Status::Ok();
 }
 
 }  // namespace orchard

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostics/result.h"
+
 namespace orchard {
 
 // Signed 16-bit samples, channels interleaved.
@@ -36,7 +38,7 @@ PcmAudio CutSpan(const PcmAudio& music, std::int64_t fromMs, std::int64_t toMs);
 // Keeps the first `frames` sample frames (no change when there are fewer).
 void KeepFrames(PcmAudio& audio, std::int64_t frames);
 
-// A 16-bit PCM WAV file. False with a reason on failure.
-bool WriteWav(const std::string& path, const PcmAudio& audio, std::string* error);
+// A 16-bit PCM WAV file.
+Status WriteWav(const std::string& path, const PcmAudio& audio);
 
 }  // namespace orchard

@@ -16,22 +16,21 @@
 
 namespace orchard {
 
-const Command kBenchCommand{
-    "bench",
-    "time the demo's frames on the OpenGL device off-screen, as one JSON line",
-    "usage: orchard bench [--root DIR] [--size WxH] [--frames N]\n"
-    "\n"
+const CommandSpec kBenchSpec{
+    .name = "bench",
+    .description =
     "Creates the OpenGL device off-screen, loads the assets, renders a warm-up, then N frames\n"
     "spread evenly over the whole timeline, waiting for the GL to finish each one so that\n"
     "the time is the real cost. The floor is the same number of frames that only clear and\n"
     "present, on the same context. Prints one line:\n"
     "  {\"size\":\"800x600\",\"frames\":N,\"median_ms\":…,\"p95_ms\":…,\"fps\":…,\n"
-    "   \"floor_median_ms\":…,\"floor_p95_ms\":…,\"ratio\":median_ms/floor_median_ms}\n"
-    "\n"
-    "  --root DIR    the folder whose Data/ holds the meshes and images (default: here)\n"
-    "  --size WxH    the back-buffer size (default: 800x600)\n"
-    "  --frames N    frames to time, at least 1 (default: 300)\n",
-    RunBench};
+    "   \"floor_median_ms\":…,\"floor_p95_ms\":…,\"ratio\":median_ms/floor_median_ms}\n",
+    .options = {option::Root(), option::Size("800x600"),
+     WholeOption("frames", "N", 1, 1000000, "frames to time (default: 300)")},
+};
+
+const Command kBenchCommand{
+    "bench", "time the demo's frames on the OpenGL device off-screen, as one JSON line", RunBench};
 
 namespace {
 
@@ -57,27 +56,16 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 }  // namespace
 
 int RunBench(std::span<const std::string_view> args) {
-  const ParsedArgs parsed = ParseArgs(args, {"root", "size", "frames"}, {});
-  if (!parsed.error.empty()) return UsageError("bench", parsed.error);
-  if (parsed.help) {
-    std::fputs(kBenchCommand.usage.data(), stdout);
-    return kExitOk;
-  }
-  if (!parsed.positional.empty()) return UsageError("bench", "unexpected argument " + parsed.positional[0]);
+  const ReadOutcome read = ReadCommandLine(kBenchSpec, args);
+  if (!read.value) return read.exitCode;
+  const CommandLine& parsed = *read.value;
   SessionOptions options;
-  options.root = parsed.Value("root");
-  if (const auto size = parsed.Value("size")) {
-    const auto wh = ParseSize(*size);
-    if (!wh) return UsageError("bench", "not a size: " + *size);
-    options.width = wh->first;
-    options.height = wh->second;
+  options.root = parsed.Text("root");
+  if (const auto size = parsed.SizeOf("size")) {
+    options.width = size->width;
+    options.height = size->height;
   }
-  int frames = 300;
-  if (const auto text = parsed.Value("frames")) {
-    const auto n = ParseInteger(*text);
-    if (!n || *n < 1 || *n > 1000000) return UsageError("bench", "not a frame count: " + *text);
-    frames = static_cast<int>(*n);
-  }
+  const int frames = parsed.Whole("frames").value_or(300);
 
   auto device = std::make_unique<d3d8::OpenGlDevice>();
   d3d8::OpenGlDevice* gl = device.get();

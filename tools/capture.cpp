@@ -31,11 +31,17 @@
 namespace orchard {
 
 const Command kCaptureCommand{
-    "capture",
-    "render the demo at a fixed frame rate into a video with its music",
-    "usage: orchard capture -o OUT [--root DIR] [--fps RATE] [--size WxH] [--supersample N]\n"
-    "                       [--from MS] [--to MS]\n"
-    "\n"
+    "capture", "render the demo at a fixed frame rate into a video with its music", RunCapture};
+
+namespace {
+
+constexpr int kExitInterrupted = 130;
+constexpr int kMostSupersample = 8;
+constexpr int kLargestRenderSide = 16384;
+
+const CommandSpec kCaptureSpec{
+    .name = "capture",
+    .description =
     "Renders the demo off-screen (no display needed) at a fixed step: frame k shows the demo\n"
     "clock at FROM + floor(k * 1000 / RATE) ms, for every such time before TO. The music is\n"
     "decoded and cut to the same span, so that picture and sound start together.\n"
@@ -46,22 +52,15 @@ const Command kCaptureCommand{
     "\n"
     "Ctrl+C stops after the current frame and leaves a complete, playable result of the\n"
     "frames done, with the music cut to them (exit code 130). The same arguments always give\n"
-    "the same frames. Without the music file the audio is silence of the right length.\n"
-    "\n"
-    "  -o, --output       the video file or folder to write\n"
-    "  --root DIR         the folder whose Data/ holds the demo's files (default: here)\n"
-    "  --fps RATE         frames per second, whole or a fraction such as 60000/1001 (default 60)\n"
-    "  --size WxH         the picture size (default 1440x1080; even numbers for .mp4)\n"
-    "  --supersample N    render at N times the size and average each N x N block (default 1)\n"
-    "  --from MS          the demo time of the first frame (default 0)\n"
-    "  --to MS            the end of the span, not included (default 294000: the whole demo)\n",
-    RunCapture};
-
-namespace {
-
-constexpr int kExitInterrupted = 130;
-constexpr int kMostSupersample = 8;
-constexpr int kLargestRenderSide = 16384;
+    "the same frames. Without the music file the audio is silence of the right length.\n",
+    .options = {option::Output("OUT", "the video file or folder to write"), option::Root(),
+     ValueOption("fps", ValueType::Text, "RATE", "frames per second, whole or a fraction such as 60000/1001 (default 60)"),
+     option::Size("1440x1080", "even numbers for .mp4"),
+     WholeOption("supersample", "N", 1, kMostSupersample,
+                 "render at N times the size and average each N x N block (default 1)"),
+     ValueOption("from", ValueType::Time, "MS", "the demo time of the first frame (default 0)"),
+     ValueOption("to", ValueType::Time, "MS", "the end of the span, not included (default 294000: the whole demo)")},
+};
 
 namespace fs = std::filesystem;
 
@@ -145,102 +144,73 @@ bool EndsWithMp4(const std::string& name) {
   return tail == ".mp4";
 }
 
-// Reads the options; on a mistake prints it and returns the usage exit code in *exitCode.
-std::optional<CaptureOptions> ReadOptions(std::span<const std::string_view> args, int* exitCode) {
-  std::vector<std::string_view> spelled(args.begin(), args.end());
-  for (auto& arg : spelled)
-    if (arg == "-o") arg = "--output";
-  const ParsedArgs parsed =
-      ParseArgs(spelled, {"output", "root", "fps", "size", "supersample", "from", "to"}, {});
-  *exitCode = kExitUsage;
+// Reads the options; when there is nothing to capture (--help, a mistake) the exit code.
+CommandRead<CaptureOptions> ReadOptions(std::span<const std::string_view> args) {
+  const ReadOutcome read = ReadCommandLine(kCaptureSpec, args);
+  if (!read.value) return {std::nullopt, read.exitCode};
+  const CommandLine& parsed = *read.value;
   auto usage = [](const std::string& message) {
-    UsageError("capture", message);
-    return std::nullopt;
+    return CommandRead<CaptureOptions>{std::nullopt, UsageError("capture", message)};
   };
-  if (!parsed.error.empty()) return usage(parsed.error);
-  if (parsed.help) {
-    std::fputs(kCaptureCommand.usage.data(), stdout);
-    *exitCode = kExitOk;
-    return std::nullopt;
-  }
-  if (!parsed.positional.empty()) return usage("unexpected argument " + parsed.positional.front());
   CaptureOptions options;
-  const auto output = parsed.Value("output");
-  if (!output || output->empty()) return usage("no output given (-o OUT.mp4 or -o FOLDER)");
-  // Made absolute now: the session goes into --root before anything is written.
-  options.output = fs::absolute(*output);
-  options.video = EndsWithMp4(*output);
-  options.root = parsed.Value("root");
-  if (const auto fps = parsed.Value("fps")) {
+  options.output = *parsed.Text("output");
+  options.video = EndsWithMp4(options.output.string());
+  options.root = parsed.Text("root");
+  if (const auto fps = parsed.Text("fps")) {
     const auto rate = ParseFrameRate(*fps);
     if (!rate) return usage("not a frame rate: " + *fps);
     options.rate = *rate;
   }
-  if (const auto size = parsed.Value("size")) {
-    const auto wh = ParseSize(*size);
-    if (!wh) return usage("not a size: " + *size);
-    options.width = wh->first;
-    options.height = wh->second;
+  if (const auto size = parsed.SizeOf("size")) {
+    options.width = size->width;
+    options.height = size->height;
   }
-  if (const auto factor = parsed.Value("supersample")) {
-    const auto n = ParseInteger(*factor);
-    if (!n || *n < 1 || *n > kMostSupersample)
-      return usage("--supersample takes a whole number from 1 to " + std::to_string(kMostSupersample));
-    options.supersample = static_cast<int>(*n);
-  }
+  options.supersample = parsed.Whole("supersample").value_or(1);
   if (static_cast<std::int64_t>(options.width) * options.supersample > kLargestRenderSide ||
       static_cast<std::int64_t>(options.height) * options.supersample > kLargestRenderSide)
     return usage("size times supersample exceeds " + std::to_string(kLargestRenderSide) + " pixels");
-  for (const char* name : {"from", "to"}) {
-    const auto text = parsed.Value(name);
-    if (!text) continue;
-    const auto t = ParseInteger(*text);
-    if (!t || *t < INT32_MIN || *t > INT32_MAX) return usage("not a time: " + *text);
-    (std::string_view(name) == "from" ? options.from : options.to) = static_cast<std::int32_t>(*t);
-  }
+  options.from = parsed.Time("from").value_or(options.from);
+  options.to = parsed.Time("to").value_or(options.to);
   if (options.to <= options.from) return usage("--to must come after --from");
   if (options.video && (options.width % 2 != 0 || options.height % 2 != 0))
     return usage("an MP4 (yuv420p) needs an even width and height");
-  return options;
+  return {options, kExitOk};
 }
 
 // Where the frames go, and what is made of them at the end.
 class FrameSink {
  public:
   virtual ~FrameSink() = default;
-  virtual bool Write(std::int64_t k, const d3dx::Image& picture, std::string* error) = 0;
+  virtual Status Write(std::int64_t k, const d3dx::Image& picture) = 0;
   // `audio` is already cut to the frames written; `complete` is false after a stop.
-  virtual bool Finish(const PcmAudio& audio, bool complete, std::string* error) = 0;
+  virtual Status Finish(const PcmAudio& audio, bool complete) = 0;
 };
+
+using StartedSink = Result<std::unique_ptr<FrameSink>>;
 
 // OUT/frame_NNNNNN.png and OUT/music.wav.
 class PngFolderSink final : public FrameSink {
  public:
-  static std::unique_ptr<PngFolderSink> Start(const fs::path& folder, std::string* error) {
+  static StartedSink Start(const fs::path& folder) {
     std::error_code failure;
     fs::create_directories(folder, failure);
-    if (failure) {
-      *error = "cannot make " + folder.string() + ": " + failure.message();
-      return nullptr;
-    }
+    if (failure) return StartedSink::Failure("cannot make " + folder.string() + ": " + failure.message());
     // Frames of an earlier capture into the same folder would read as part of this one.
     for (const auto& entry : fs::directory_iterator(folder, failure)) {
       const std::string name = entry.path().filename().string();
       if (name == "music.wav" || (name.starts_with("frame_") && name.ends_with(".png")))
         fs::remove(entry.path(), failure);
     }
-    return std::unique_ptr<PngFolderSink>(new PngFolderSink(folder));
+    return {std::unique_ptr<FrameSink>(new PngFolderSink(folder)), {}};
   }
 
-  bool Write(std::int64_t k, const d3dx::Image& picture, std::string* error) override {
+  Status Write(std::int64_t k, const d3dx::Image& picture) override {
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06lld.png", static_cast<long long>(k));
-    return WritePng((folder_ / name).string(), picture, false, error);
+    return WritePng((folder_ / name).string(), picture, false);
   }
 
-  bool Finish(const PcmAudio& audio, bool, std::string* error) override {
-    return WriteWav((folder_ / "music.wav").string(), audio, error);
-  }
+  Status Finish(const PcmAudio& audio, bool) override { return WriteWav((folder_ / "music.wav").string(), audio); }
 
  private:
   explicit PngFolderSink(fs::path folder) : folder_(std::move(folder)) {}
@@ -251,50 +221,47 @@ class PngFolderSink final : public FrameSink {
 // when it is whole, so OUT never holds half a file.
 class Mp4Sink final : public FrameSink {
  public:
-  static std::unique_ptr<Mp4Sink> Start(const CaptureOptions& options, const PcmAudio& audio,
-                                        std::string* error) {
+  static StartedSink Start(const CaptureOptions& options, const PcmAudio& audio) {
     std::unique_ptr<Mp4Sink> sink(new Mp4Sink(options.output));
-    if (sink->spanAudio_.path().empty() || !WriteWav(sink->spanAudio_.path().string(), audio, error)) {
-      if (error->empty()) *error = "cannot make a temporary file";
-      return nullptr;
-    }
+    if (sink->spanAudio_.path().empty()) return StartedSink::Failure("cannot make a temporary file");
+    if (Status written = WriteWav(sink->spanAudio_.path().string(), audio); !written)
+      return StartedSink::Failure(written.error);
     VideoEncoder::Settings settings;
     settings.output = sink->partial_.path().string();
     settings.width = options.width;
     settings.height = options.height;
     settings.rate = options.rate;
     settings.audioWav = sink->spanAudio_.path().string();
-    sink->encoder_ = VideoEncoder::Start(settings, error);
-    if (sink->encoder_ == nullptr) return nullptr;
-    return sink;
+    auto encoder = VideoEncoder::Start(settings);
+    if (!encoder) return StartedSink::Failure(encoder.error);
+    sink->encoder_ = std::move(*encoder.value);
+    return {std::move(sink), {}};
   }
 
-  bool Write(std::int64_t, const d3dx::Image& picture, std::string* error) override {
+  Status Write(std::int64_t, const d3dx::Image& picture) override {
     ToRgb24(picture, rgb_);
-    if (encoder_->WriteFrame(rgb_)) return true;
-    std::string reason;
-    encoder_->Finish(&reason);
-    *error = "ffmpeg stopped taking frames (" + reason + ")";
-    return false;
+    if (encoder_->WriteFrame(rgb_)) return Status::Ok();
+    return Status::Failure("ffmpeg stopped taking frames (" + encoder_->Finish().error + ")");
   }
 
-  bool Finish(const PcmAudio& audio, bool complete, std::string* error) override {
-    if (!encoder_->Finish(error)) return false;
+  Status Finish(const PcmAudio& audio, bool complete) override {
+    if (Status encoded = encoder_->Finish(); !encoded) return encoded;
     if (!complete) {
       // ffmpeg was given the music of the whole span; give the frames done the music that
       // belongs to them, and copy the pictures as they are.
       TemporaryFile cutAudio(MakeTemporaryPath(".wav"));
       TemporaryFile remuxed(output_.string() + ".cut-partial");
-      if (cutAudio.path().empty() || !WriteWav(cutAudio.path().string(), audio, error)) return false;
-      if (!RunFfmpeg({"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
+      if (cutAudio.path().empty()) return Status::Failure("cannot make a temporary file");
+      if (Status written = WriteWav(cutAudio.path().string(), audio); !written) return written;
+      if (Status remuxing = RunFfmpeg({"-hide_banner", "-loglevel", "error", "-nostdin", "-y", "-i",
                       partial_.path().string(), "-i", cutAudio.path().string(), "-map", "0:v:0",
                       "-map", "1:a:0", "-c:v", "copy", "-c:a", "aac", "-b:a", "192k", "-ar",
-                      "48000", "-movflags", "+faststart", "-f", "mp4", remuxed.path().string()},
-                     error))
-        return false;
-      return Rename(remuxed.path(), error);
+                      "48000", "-movflags", "+faststart", "-f", "mp4", remuxed.path().string()});
+          !remuxing)
+        return remuxing;
+      return Rename(remuxed.path());
     }
-    return Rename(partial_.path(), error);
+    return Rename(partial_.path());
   }
 
  private:
@@ -303,11 +270,11 @@ class Mp4Sink final : public FrameSink {
         partial_(output_.string() + ".partial"),
         spanAudio_(MakeTemporaryPath(".wav")) {}
 
-  bool Rename(const fs::path& from, std::string* error) {
+  Status Rename(const fs::path& from) {
     std::error_code failure;
     fs::rename(from, output_, failure);
-    if (failure) *error = "cannot write " + output_.string() + ": " + failure.message();
-    return !failure;
+    if (failure) return Status::Failure("cannot write " + output_.string() + ": " + failure.message());
+    return Status::Ok();
   }
 
   fs::path output_;
@@ -335,9 +302,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int RunCapture(std::span<const std::string_view> args) {
-  int exitCode = kExitOk;
-  const auto options = ReadOptions(args, &exitCode);
-  if (!options) return exitCode;
+  const auto read = ReadOptions(args);
+  const std::optional<CaptureOptions>& options = read.value;
+  if (!options) return read.exitCode;
   const std::int64_t frames = FrameCount(std::int64_t{options->to} - options->from, options->rate);
 
   SessionOptions session;
@@ -349,13 +316,9 @@ int RunCapture(std::span<const std::string_view> args) {
   if (!StartDemoSession("capture", session, std::move(device))) return kExitFailure;
 
   PcmAudio audio = SpanMusic(*options);
-  std::string error;
-  std::unique_ptr<FrameSink> sink;
-  if (options->video)
-    sink = Mp4Sink::Start(*options, audio, &error);
-  else
-    sink = PngFolderSink::Start(options->output, &error);
-  if (sink == nullptr) return Fail(error);
+  StartedSink started = options->video ? Mp4Sink::Start(*options, audio) : PngFolderSink::Start(options->output);
+  if (!started) return Fail(started.error);
+  const std::unique_ptr<FrameSink> sink = std::move(*started.value);
 
   StopSignals signals;
   // As in any run that reached the first frame's time; from then on the frames themselves
@@ -369,7 +332,8 @@ int RunCapture(std::span<const std::string_view> args) {
     if (!gl->ReadBackBuffer(picture)) return Fail("cannot read the rendered frame back");
     const d3dx::Image small =
         options->supersample > 1 ? BoxFilterDown(picture, options->supersample) : d3dx::Image{};
-    if (!sink->Write(done, options->supersample > 1 ? small : picture, &error)) return Fail(error);
+    if (Status written = sink->Write(done, options->supersample > 1 ? small : picture); !written)
+      return Fail(written.error);
     ++done;
     meter.Update(done);
   }
@@ -381,7 +345,7 @@ int RunCapture(std::span<const std::string_view> args) {
     return kExitInterrupted;
   }
   if (!complete) KeepFrames(audio, SamplesForFrames(done, options->rate, audio.rate));
-  if (!sink->Finish(audio, complete, &error)) return Fail(error);
+  if (Status finished = sink->Finish(audio, complete); !finished) return Fail(finished.error);
   if (!complete) {
     std::fprintf(stderr, "orchard capture: stopped after %lld of %lld frames; %s holds them\n",
                  static_cast<long long>(done), static_cast<long long>(frames),

@@ -9,7 +9,6 @@ namespace orchard {
 struct Command {
   std::string_view name;
   std::string_view summary;  // one line for `orchard --help`
-  std::string_view usage;    // the whole text of `orchard NAME --help`
   int (*run)(std::span<const std::string_view> args);
 };
 

@@ -14,24 +14,25 @@
 
 namespace orchard {
 
-int RunDatagen(std::span<const std::string_view> args);
+const CommandSpec kDatagenSpec{
+    .name = "datagen",
+    .description =
+        "Writes OUTDIR/Data/ with the 11 meshes, 12 JPEG images and the MP3 music of the demo,\n"
+        "all made procedurally. The same bytes come out on every run and every machine. The\n"
+        "music is made on a second thread while the rest is made on the first. With\n"
+        "--resources it writes the program's own pictures instead, and takes no OUTDIR.\n",
+    .options = {ValueOption("only", ValueType::Text, "LIST",
+                            "only these families, comma-separated: buildings, figures,\n"
+                            "landscape, sky, trees, gate, pictures, music"),
+                FlagOption("quiet", "print nothing but errors"),
+                ValueOption("resources", ValueType::Path, "DIR",
+                            "write DIR/title_104.bmp (the settings dialog's title) and\n"
+                            "DIR/icon_102.ico instead of a data pack")},
+    .operands = {Operands::Words, "OUTDIR", "OUTDIR", "the folder that gets Data/", true},
+};
 
-const Command kDatagenCommand{
-    "datagen",
-    "generate the data pack (meshes, textures, pictures, music) into a folder",
-    "usage: orchard datagen [--only FAMILY,...] [--quiet] OUTDIR\n"
-    "       orchard datagen --resources DIR\n"
-    "\n"
-    "Writes OUTDIR/Data/ with the 11 meshes, 12 JPEG images and the MP3 music of the demo,\n"
-    "all made procedurally. The same bytes come out on every run and every machine. The\n"
-    "music is made on a second thread while the rest is made on the first.\n"
-    "\n"
-    "  --only LIST       only these families, comma-separated: buildings, figures,\n"
-    "                    landscape, sky, trees, gate, pictures, music\n"
-    "  --quiet           print nothing but errors\n"
-    "  --resources DIR   instead, write the program's own pictures: DIR/title_104.bmp (the\n"
-    "                    settings dialog's title) and DIR/icon_102.ico\n",
-    RunDatagen};
+const Command kDatagenCommand{"datagen", "generate the data pack (meshes, textures, pictures, music) into a folder",
+                              RunDatagen};
 
 namespace {
 
@@ -71,20 +72,17 @@ int WriteResources(const std::string& directory) {
 }  // namespace
 
 int RunDatagen(std::span<const std::string_view> args) {
-  const ParsedArgs parsed = ParseArgs(args, {"only", "resources"}, {"quiet"});
-  if (!parsed.error.empty()) return UsageError("datagen", parsed.error);
-  if (parsed.help) {
-    std::fputs(kDatagenCommand.usage.data(), stdout);
-    return kExitOk;
-  }
-  if (const auto resources = parsed.Value("resources")) {
-    if (!parsed.positional.empty()) return UsageError("datagen", "--resources takes no OUTDIR");
+  const ReadOutcome read = ReadCommandLine(kDatagenSpec, args);
+  if (!read.value) return read.exitCode;
+  const CommandLine& parsed = *read.value;
+  if (const auto resources = parsed.Text("resources")) {
+    if (!parsed.operands.empty()) return UsageError("datagen", "--resources takes no OUTDIR");
     return WriteResources(*resources);
   }
-  if (parsed.positional.size() != 1) return UsageError("datagen", "give exactly one OUTDIR");
+  if (parsed.operands.size() != 1) return UsageError("datagen", "give exactly one OUTDIR");
 
   std::vector<std::string> only;
-  if (const auto list = parsed.Value("only")) {
+  if (const auto list = parsed.Text("only")) {
     only = SplitList(*list);
     for (const auto& name : only) {
       bool known = false;
@@ -95,7 +93,7 @@ int RunDatagen(std::span<const std::string_view> args) {
   }
 
   // The folder first, so that a place we cannot write to fails at once, not after the work.
-  const std::string dataDir = (std::filesystem::path(parsed.positional[0]) / "Data").string();
+  const std::string dataDir = (std::filesystem::path(parsed.operands[0]) / "Data").string();
   std::error_code error;
   std::filesystem::create_directories(dataDir, error);
   if (error) {

@@ -7,12 +7,10 @@
 
 namespace orchard {
 
-bool WritePng(const std::string& path, const d3dx::Image& image, bool keepAlpha, std::string* error) {
+Status WritePng(const std::string& path, const d3dx::Image& image, bool keepAlpha) {
   const std::size_t texels = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
-  if (image.width < 1 || image.height < 1 || image.rgba.size() != texels * 4) {
-    if (error != nullptr) *error = "the picture is empty or its pixels do not match its size";
-    return false;
-  }
+  if (image.width < 1 || image.height < 1 || image.rgba.size() != texels * 4)
+    return Status::Failure("the picture is empty or its pixels do not match its size");
   std::vector<std::uint8_t> rgb;
   const std::uint8_t* pixels = image.rgba.data();
   if (!keepAlpha) {
@@ -27,11 +25,11 @@ bool WritePng(const std::string& path, const d3dx::Image& image, bool keepAlpha,
   png.height = static_cast<png_uint_32>(image.height);
   png.format = keepAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
   if (png_image_write_to_file(&png, path.c_str(), 0, pixels, 0, nullptr) == 0) {
-    if (error != nullptr) *error = png.message;
+    Status failed = Status::Failure(png.message);
     png_image_free(&png);
-    return false;
+    return failed;
   }
-  return true;
+  return Status::Ok();
 }
 
 }  // namespace orchard

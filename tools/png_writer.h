@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/d3dx/image.h"
+#include "platform/diagnostics/result.h"
 
 namespace orchard {
 
 // Writes the picture as 8-bit RGB (its alpha dropped: a back buffer has none) or RGBA.
-// The same picture always gives the same bytes. On failure returns false with a reason.
-bool WritePng(const std::string& path, const d3dx::Image& image, bool keepAlpha, std::string* error);
+// The same picture always gives the same bytes.
+Status WritePng(const std::string& path, const d3dx::Image& image, bool keepAlpha);
 
 }  // namespace orchard

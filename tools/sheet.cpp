@@ -14,21 +14,19 @@
 
 namespace orchard {
 
-const Command kSheetCommand{
-    "sheet",
-    "render the demo at several times onto one contact sheet (PNG)",
-    "usage: orchard sheet [--root DIR] [--size WxH] [--cols N] -o SHEET.png [--] T...\n"
-    "\n"
+const CommandSpec kSheetSpec{
+    .name = "sheet",
+    .description =
     "Creates the OpenGL device off-screen, loads the assets and renders the frame of each\n"
     "time T (milliseconds of the demo clock) as `orchard frame` does, then lays the frames\n"
-    "out in a grid, in the order given, with each time written under its frame.\n"
-    "\n"
-    "  --root DIR    the folder whose Data/ holds the meshes and images (default: here)\n"
-    "  --size WxH    the size of each frame (default: 320x240)\n"
-    "  --cols N      frames per row (default: 4)\n"
-    "  -o, --output  the PNG file to write\n"
-    "  T             a whole number of milliseconds\n",
-    RunSheet};
+    "out in a grid, in the order given, with each time written under its frame.\n",
+    .options = {option::Root(), option::Size("320x240", "of each frame"),
+     WholeOption("cols", "N", 1, 64, "frames per row (default: 4)"),
+     option::Output("SHEET.png", "the PNG file to write")},
+    .operands = option::Times("a whole number of milliseconds"),
+};
+
+const Command kSheetCommand{"sheet", "render the demo at several times onto one contact sheet (PNG)", RunSheet};
 
 namespace {
 
@@ -41,40 +39,17 @@ std::string Caption(std::int32_t t) {
 }  // namespace
 
 int RunSheet(std::span<const std::string_view> args) {
-  std::vector<std::string_view> spelled(args.begin(), args.end());
-  for (auto& arg : spelled)
-    if (arg == "-o") arg = "--output";
-  const ParsedArgs parsed = ParseArgs(spelled, {"root", "size", "cols", "output"}, {});
-  if (!parsed.error.empty()) return UsageError("sheet", parsed.error);
-  if (parsed.help) {
-    std::fputs(kSheetCommand.usage.data(), stdout);
-    return kExitOk;
-  }
-  const auto output = parsed.Value("output");
-  if (!output || output->empty()) return UsageError("sheet", "no output file given (-o SHEET.png)");
+  const ReadOutcome read = ReadCommandLine(kSheetSpec, args);
+  if (!read.value) return read.exitCode;
+  const CommandLine& parsed = *read.value;
+  const std::string output = *parsed.Text("output");
+  const std::vector<std::int32_t>& times = parsed.times;
   SessionOptions options;
-  options.root = parsed.Value("root");
-  options.width = 320;
-  options.height = 240;
-  if (const auto size = parsed.Value("size")) {
-    const auto wh = ParseSize(*size);
-    if (!wh) return UsageError("sheet", "not a size: " + *size);
-    options.width = wh->first;
-    options.height = wh->second;
-  }
-  int columns = 4;
-  if (const auto cols = parsed.Value("cols")) {
-    const auto n = ParseInteger(*cols);
-    if (!n || *n < 1 || *n > 64) return UsageError("sheet", "not a column count: " + *cols);
-    columns = static_cast<int>(*n);
-  }
-  std::vector<std::int32_t> times;
-  for (const auto& text : parsed.positional) {
-    const auto t = ParseInteger(text);
-    if (!t || *t < INT32_MIN || *t > INT32_MAX) return UsageError("sheet", "not a time: " + text);
-    times.push_back(static_cast<std::int32_t>(*t));
-  }
-  if (times.empty()) return UsageError("sheet", "no time given");
+  options.root = parsed.Text("root");
+  const Size size = parsed.SizeOf("size").value_or(Size{320, 240});
+  options.width = size.width;
+  options.height = size.height;
+  const int columns = parsed.Whole("cols").value_or(4);
 
   auto device = std::make_unique<d3d8::OpenGlDevice>();
   d3d8::OpenGlDevice* gl = device.get();
@@ -93,9 +68,8 @@ int RunSheet(std::span<const std::string_view> args) {
     frames.push_back(std::move(frame));
     captions.push_back(Caption(t));
   }
-  std::string error;
-  if (!WritePng(*output, ContactSheet(frames, captions, columns), false, &error)) {
-    std::fprintf(stderr, "orchard sheet: cannot write %s: %s\n", output->c_str(), error.c_str());
+  if (const Status written = WritePng(output, ContactSheet(frames, captions, columns), false); !written) {
+    std::fprintf(stderr, "orchard sheet: cannot write %s: %s\n", output.c_str(), written.error.c_str());
     return kExitFailure;
   }
   return kExitOk;

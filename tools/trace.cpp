@@ -11,35 +11,25 @@
 
 namespace orchard {
 
-const Command kTraceCommand{
-    "trace",
-    "print every device call of the demo at the given times, as JSON Lines",
-    "usage: orchard trace [--root DIR] [--show-fps] [--] T...\n"
-    "\n"
+const CommandSpec kTraceSpec{
+    .name = "trace",
+    .description =
     "Creates the device and loads the assets on the recording device, then renders a frame\n"
     "for each time T (milliseconds of the demo clock, in the order given, in one process, so\n"
     "state that lives across frames evolves as in a run) and prints one JSON object per\n"
-    "device call on standard output. Warnings go to standard error.\n"
-    "\n"
-    "  --root DIR   the folder whose Data/ holds the meshes and images (default: here)\n"
-    "  --show-fps   draw the frame-rate text, as the settings dialog's \"Show FPS\" does\n"
-    "  T            a whole number; negative times are frames before the timeline\n",
-    RunTrace};
+    "device call on standard output. Warnings go to standard error.\n",
+    .options = {option::Root(), option::ShowFps()},
+    .operands = option::Times(),
+};
+
+const Command kTraceCommand{
+    "trace", "print every device call of the demo at the given times, as JSON Lines", RunTrace};
 
 int RunTrace(std::span<const std::string_view> args) {
-  const ParsedArgs parsed = ParseArgs(args, {"root"}, {"show-fps"});
-  if (!parsed.error.empty()) return UsageError("trace", parsed.error);
-  if (parsed.help) {
-    std::fputs(kTraceCommand.usage.data(), stdout);
-    return kExitOk;
-  }
-  std::vector<std::int32_t> times;
-  for (const auto& text : parsed.positional) {
-    const auto t = ParseInteger(text);
-    if (!t || *t < INT32_MIN || *t > INT32_MAX) return UsageError("trace", "not a time: " + text);
-    times.push_back(static_cast<std::int32_t>(*t));
-  }
-  if (times.empty()) return UsageError("trace", "no time given");
+  const ReadOutcome read = ReadCommandLine(kTraceSpec, args);
+  if (!read.value) return read.exitCode;
+  const CommandLine& parsed = *read.value;
+  const std::vector<std::int32_t>& times = parsed.times;
 
   auto device = std::make_unique<RecordingDevice>([](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -49,7 +39,7 @@ int RunTrace(std::span<const std::string_view> args) {
   win32::SetQuitObserver([recorder](int code) { recorder->RecordPostQuitMessage(code); });
 
   SessionOptions options;
-  options.root = parsed.Value("root");
+  options.root = parsed.Text("root");
   options.showFps = parsed.Has("show-fps");
   if (!StartDemoSession("trace", options, std::move(device))) return kExitFailure;
 

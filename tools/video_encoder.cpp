@@ -19,7 +19,7 @@ namespace {
 // Spawns the program with `args`, standard input from `input` (-1: /dev/null). The child
 // gets a process group of its own, so that Ctrl+C in the terminal reaches only us and we
 // decide how ffmpeg ends; SIGINT and SIGPIPE are back at their defaults there.
-pid_t Spawn(const std::vector<std::string>& args, int input, std::string* error) {
+Result<pid_t> Spawn(const std::vector<std::string>& args, int input) {
   const std::string program = FfmpegProgram();
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
@@ -50,26 +50,19 @@ pid_t Spawn(const std::vector<std::string>& args, int input, std::string* error)
   const int result = posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (result != 0) {
-    *error = "cannot run " + program + ": " + std::strerror(result);
-    return -1;
-  }
-  return pid;
+  if (result != 0) return Result<pid_t>::Failure("cannot run " + program + ": " + std::strerror(result));
+  return {pid, {}};
 }
 
-// Waits for the child; true when it exited with 0.
-bool Reap(pid_t pid, std::string* error) {
+// Waits for the child; ok when it exited with 0.
+Status Reap(pid_t pid) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      *error = std::string("cannot wait for ffmpeg: ") + std::strerror(errno);
-      return false;
-    }
+    if (errno != EINTR) return Status::Failure(std::string("cannot wait for ffmpeg: ") + std::strerror(errno));
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-  *error = WIFEXITED(status) ? "ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status))
-                             : "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status));
-  return false;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Status::Ok();
+  return Status::Failure(WIFEXITED(status) ? "ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status))
+                                           : "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status)));
 }
 
 }  // namespace
@@ -79,9 +72,10 @@ std::string FfmpegProgram() {
   return chosen != nullptr && *chosen != '\0' ? chosen : "ffmpeg";
 }
 
-bool RunFfmpeg(const std::vector<std::string>& args, std::string* error) {
-  const pid_t pid = Spawn(args, -1, error);
-  return pid > 0 && Reap(pid, error);
+Status RunFfmpeg(const std::vector<std::string>& args) {
+  const Result<pid_t> pid = Spawn(args, -1);
+  if (!pid) return Status::Failure(pid.error);
+  return Reap(*pid.value);
 }
 
 std::vector<std::string> EncodeArguments(const VideoEncoder::Settings& settings) {
@@ -104,29 +98,26 @@ std::vector<std::string> EncodeArguments(const VideoEncoder::Settings& settings)
   };
 }
 
-std::unique_ptr<VideoEncoder> VideoEncoder::Start(const Settings& settings, std::string* error) {
+Result<std::unique_ptr<VideoEncoder>> VideoEncoder::Start(const Settings& settings) {
+  using Started = Result<std::unique_ptr<VideoEncoder>>;
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    *error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
-  const pid_t pid = Spawn(EncodeArguments(settings), fds[0], error);
+  if (pipe2(fds, O_CLOEXEC) != 0) return Started::Failure(std::string("cannot make a pipe: ") + std::strerror(errno));
+  const Result<pid_t> pid = Spawn(EncodeArguments(settings), fds[0]);
   close(fds[0]);
-  if (pid <= 0) {
+  if (!pid) {
     close(fds[1]);
-    return nullptr;
+    return Started::Failure(pid.error);
   }
   // A bigger pipe lets ffmpeg take a whole frame at once; a failure only costs speed.
   fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
-  return std::unique_ptr<VideoEncoder>(new VideoEncoder(pid, fds[1]));
+  return {std::unique_ptr<VideoEncoder>(new VideoEncoder(*pid.value, fds[1])), {}};
 }
 
 VideoEncoder::~VideoEncoder() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);
   if (input_ >= 0) close(input_);
-  std::string ignored;
-  Reap(pid_, &ignored);
+  Reap(pid_);  // killed on purpose: how it ended says nothing
 }
 
 bool VideoEncoder::WriteFrame(std::span<const std::uint8_t> rgb) {
@@ -143,12 +134,12 @@ bool VideoEncoder::WriteFrame(std::span<const std::uint8_t> rgb) {
   return true;
 }
 
-bool VideoEncoder::Finish(std::string* error) {
+Status VideoEncoder::Finish() {
   if (input_ >= 0) close(input_);
   input_ = -1;
   const pid_t pid = pid_;
   pid_ = -1;
-  return Reap(pid, error);
+  return Reap(pid);
 }
 
 }  // namespace orchard

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostics/result.h"
 #include "tools/frame_clock.h"
 
 namespace orchard {
@@ -18,9 +19,9 @@ namespace orchard {
 // The program that is run: $ORCHARD_FFMPEG when set, else "ffmpeg" from the PATH.
 std::string FfmpegProgram();
 
-// Runs ffmpeg with `args` (after the program name) to its end. False with a reason when it
-// cannot be started or does not exit with 0.
-bool RunFfmpeg(const std::vector<std::string>& args, std::string* error);
+// Runs ffmpeg with `args` (after the program name) to its end. Fails when it cannot be
+// started or does not exit with 0.
+Status RunFfmpeg(const std::vector<std::string>& args);
 
 class VideoEncoder {
  public:
@@ -32,8 +33,8 @@ class VideoEncoder {
     std::string audioWav;   // muxed from its first sample at time 0
   };
 
-  // Starts ffmpeg. Null with a reason when it cannot be started.
-  static std::unique_ptr<VideoEncoder> Start(const Settings& settings, std::string* error);
+  // Starts ffmpeg; fails when it cannot be started.
+  static Result<std::unique_ptr<VideoEncoder>> Start(const Settings& settings);
 
   // Kills ffmpeg when Finish was not reached (the output is then not to be used).
   ~VideoEncoder();
@@ -44,9 +45,9 @@ class VideoEncoder {
   // taking input (it failed; Finish then tells how).
   bool WriteFrame(std::span<const std::uint8_t> rgb);
 
-  // Ends the input so that ffmpeg finishes the file, and waits for it. True when ffmpeg
+  // Ends the input so that ffmpeg finishes the file, and waits for it. Ok when ffmpeg
   // exited with 0.
-  bool Finish(std::string* error);
+  Status Finish();
 
  private:
   VideoEncoder(pid_t pid, int input) : pid_(pid), input_(input) {}

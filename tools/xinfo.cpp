@@ -12,11 +12,9 @@
 
 namespace orchard {
 
-const Command kXinfoCommand{
-    "xinfo",
-    "read .X mesh files as the demo does and print what each holds, as JSON Lines",
-    "usage: orchard xinfo [--] FILE.x...\n"
-    "\n"
+const CommandSpec kXinfoSpec{
+    .name = "xinfo",
+    .description =
     "Reads each file with the demo's .X reader (text, binary or compressed) and prints one\n"
     "JSON object per file, in the order given:\n"
     "\n"
@@ -25,9 +23,13 @@ const Command kXinfoCommand{
     "  {\"file\":..., \"ok\":false, \"error\":\"why the file cannot be read\"}\n"
     "\n"
     "vertices counts the vertices after splitting those that carry several normals; faces\n"
-    "counts triangles; subsetFaces gives the triangles of each material's subset.\n"
-    "Exits 0 when every file was read, 1 when any failed, 2 on a usage error.\n",
-    RunXinfo};
+    "counts triangles; subsetFaces gives the triangles of each material's subset.\n",
+    .operands = {Operands::Words, "FILE.x", "file", "a mesh file, named in the output as given"},
+    .epilogue = "Exits 0 when every file was read, 1 when any failed, 2 on a usage error.\n",
+};
+
+const Command kXinfoCommand{
+    "xinfo", "read .X mesh files as the demo does and print what each holds, as JSON Lines", RunXinfo};
 
 namespace {
 
@@ -112,15 +114,10 @@ std::string Describe(const std::string& file, const xfile::ReadResult& result) {
 }  // namespace
 
 int RunXinfo(std::span<const std::string_view> args) {
-  const ParsedArgs parsed = ParseArgs(args, {}, {});
-  if (!parsed.error.empty()) return UsageError("xinfo", parsed.error);
-  if (parsed.help) {
-    std::fputs(kXinfoCommand.usage.data(), stdout);
-    return kExitOk;
-  }
-  if (parsed.positional.empty()) return UsageError("xinfo", "no file given");
+  const ReadOutcome read = ReadCommandLine(kXinfoSpec, args);
+  if (!read.value) return read.exitCode;
   bool allRead = true;
-  for (const std::string& file : parsed.positional) {
+  for (const std::string& file : read.value->operands) {
     const xfile::ReadResult result = xfile::ReadMeshFile(file);
     allRead = allRead && result.mesh.has_value();
     const std::string line = Describe(file, result);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "tools/audio_span.h"
 #include "tools/box_filter.h"
 #include "tools/frame_clock.h"
+#include "tools/video_encoder.h"
 
 namespace {
 
@@ -147,8 +149,8 @@ class AudioFiles : public ::testing::Test {
 
 TEST_F(AudioFiles, WavHoldsTheSamplesBehindAStandardHeader) {
   const orchard::PcmAudio audio = Ramp(22050, 1, 300);
-  std::string error;
-  ASSERT_TRUE(orchard::WriteWav((work / "a.wav").string(), audio, &error)) << error;
+  const Status written = orchard::WriteWav((work / "a.wav").string(), audio);
+  ASSERT_TRUE(written) << written.error;
   std::ifstream in(work / "a.wav", std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   ASSERT_EQ(bytes.size(), 44u + 600u);
@@ -170,8 +172,9 @@ TEST_F(AudioFiles, WavHoldsTheSamplesBehindAStandardHeader) {
   EXPECT_EQ(bytes[44], 1);
   EXPECT_EQ(bytes[45], 0);
 
-  EXPECT_FALSE(orchard::WriteWav((work / "no" / "such" / "b.wav").string(), audio, &error));
-  EXPECT_FALSE(error.empty());
+  const Status unwritable = orchard::WriteWav((work / "no" / "such" / "b.wav").string(), audio);
+  EXPECT_FALSE(unwritable);
+  EXPECT_FALSE(unwritable.error.empty());
 }
 
 TEST_F(AudioFiles, MusicDecodesAtItsOwnFormatOrExplainsWhyNot) {
@@ -215,3 +218,29 @@ TEST(BoxFilter, EachPixelIsTheRoundedMeanOfItsBlock) {
 }
 
 }  // namespace
+
+// A missing program, and one that fails, come back as reasons rather than as a stuck or
+// silent capture.
+TEST(VideoEncoderFailures, AProgramThatCannotRunOrFailsSaysWhy) {
+  const char* before = std::getenv("ORCHARD_FFMPEG");
+  const std::string saved = before != nullptr ? before : "";
+  orchard::VideoEncoder::Settings settings;
+  settings.output = "/dev/null";
+  settings.width = 2;
+  settings.height = 2;
+
+  setenv("ORCHARD_FFMPEG", "/nonexistent/ffmpeg", 1);
+  const auto missing = orchard::VideoEncoder::Start(settings);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error.find("cannot run /nonexistent/ffmpeg"), std::string::npos) << missing.error;
+  EXPECT_NE(orchard::RunFfmpeg({}).error.find("cannot run"), std::string::npos);
+
+  setenv("ORCHARD_FFMPEG", "false", 1);
+  EXPECT_EQ(orchard::RunFfmpeg({}).error, "ffmpeg failed with exit code 1");
+  auto started = orchard::VideoEncoder::Start(settings);
+  ASSERT_TRUE(started) << "the program starts; only its end tells the failure";
+  EXPECT_EQ((*started.value)->Finish().error, "ffmpeg failed with exit code 1");
+
+  if (before != nullptr) setenv("ORCHARD_FFMPEG", saved.c_str(), 1);
+  else unsetenv("ORCHARD_FFMPEG");
+}

@@ -107,8 +107,7 @@ TEST(DataRoot, TheGivenFolderElseHereElseBesideTheProgramElseTheInstalledOne) {
 }
 
 TEST(PlayOptions, DefaultsAndMistakes) {
-  int exitCode = -1;
-  const auto defaults = orchard::ReadPlayOptions({}, "", &exitCode);
+  const auto defaults = orchard::ReadPlayOptions({}).value;
   ASSERT_TRUE(defaults);
   EXPECT_EQ(defaults->scaling, d3d8::OutputScaling::Fit);
   EXPECT_TRUE(defaults->vsync);
@@ -122,12 +121,13 @@ TEST(PlayOptions, DefaultsAndMistakes) {
       {"--start", "5000", "--to", "5000"}, {"--stall", "1000"}, {"extra"},
   };
   for (const auto& args : kMistakes) {
-    EXPECT_FALSE(orchard::ReadPlayOptions(args, "", &exitCode)) << args.front();
-    EXPECT_EQ(exitCode, orchard::kExitUsage);
+    const auto read = orchard::ReadPlayOptions(args);
+    EXPECT_FALSE(read.value) << args.front();
+    EXPECT_EQ(read.exitCode, orchard::kExitUsage);
   }
   const std::vector<std::string_view> good = {"--scale", "integer", "--start", "61000", "--clock", "system",
                                               "--msaa", "8", "--anisotropy", "16", "--stall", "3000:2000"};
-  const auto options = orchard::ReadPlayOptions(good, "", &exitCode);
+  const auto options = orchard::ReadPlayOptions(good).value;
   ASSERT_TRUE(options);
   EXPECT_EQ(options->scaling, d3d8::OutputScaling::Integer);
   EXPECT_EQ(options->start, 61000);

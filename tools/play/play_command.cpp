@@ -31,36 +31,7 @@
 namespace orchard {
 
 const Command kPlayCommand{
-    "play",
-    "play the demo on today's screens: any size, full screen without a mode switch",
-    "usage: orchard play [--root DIR] [--window WxH | --fullscreen] [--scale fit|stretch|integer]\n"
-    "                    [--msaa N] [--anisotropy N] [--vsync on|off] [--clock music|system]\n"
-    "                    [--start MS] [--to MS] [--show-fps] [--no-sound] [--dialog] [--stats]\n"
-    "\n"
-    "Plays the demo with its music. The scenes are rendered at the real pixel size of the\n"
-    "window or screen and always see a 4:3 picture.\n"
-    "\n"
-    "  --root DIR        the folder whose Data/ holds the demo's files; without it: the current\n"
-    "                    folder, else the executable's, else the installed data folder\n"
-    "  --window WxH      a window whose inside is that size (default 1024x768)\n"
-    "  --fullscreen      cover the desktop at its own resolution (no mode switch)\n"
-    "  --scale MODE      fit: 4:3 with black bars (default); stretch: fill the screen;\n"
-    "                    integer: 640x480 times the largest whole factor that fits\n"
-    "  --msaa N          samples per pixel, up to what the driver offers (default none)\n"
-    "  --anisotropy N    anisotropic texture filtering from 1 to 16 (default none)\n"
-    "  --vsync on|off    wait for the display and pace frames evenly (default on)\n"
-    "  --clock SOURCE    music: follow the samples the sound card has played (the default\n"
-    "                    when there is music); system: the monotonic system clock\n"
-    "  --start MS        begin there, music included; --to MS: end there\n"
-    "  --show-fps        the frame rate in the corner, as the settings dialog offers\n"
-    "  --no-sound        play without music\n"
-    "  --dialog          ask with the demo's own settings dialog first\n"
-    "  --stats           report frame times and the picture-to-music offset at the end\n"
-    "  --stall AT:MS     (for measuring) stop the frame loop for MS once the clock passes AT\n"
-    "\n"
-    "Keys: Space pauses, Left and Right jump 5 s, F toggles full screen, Esc quits.\n"
-    "Without a sound device or the music file: one line on standard error and a silent run.\n",
-    RunPlay};
+    "play", "play the demo on today's screens: any size, full screen without a mode switch", RunPlay};
 
 namespace {
 
@@ -212,9 +183,9 @@ class Player {
 }  // namespace
 
 int RunPlay(std::span<const std::string_view> args) {
-  int exitCode = kExitOk;
-  auto options = ReadPlayOptions(args, kPlayCommand.usage, &exitCode);
-  if (!options) return exitCode;
+  auto read = ReadPlayOptions(args);
+  std::optional<PlayOptions>& options = read.value;
+  if (!options) return read.exitCode;
 
   std::vector<std::string> tried;
   const auto root = FindDataRoot(DefaultDataRootSearch(options->root), &tried);

@@ -10,89 +10,94 @@ namespace orchard {
 
 namespace {
 
-std::optional<int> WholeIn(const std::optional<std::string>& text, int least, int most) {
-  const auto n = text ? ParseInteger(*text) : std::nullopt;
+const CommandSpec kPlaySpec{
+    .name = "play",
+    .description =
+    "Plays the demo with its music. The scenes are rendered at the real pixel size of the\n"
+    "window or screen and always see a 4:3 picture.\n",
+    .options = {
+        option::Root("the current folder, else the executable's, else the installed data folder"),
+        ValueOption("window", ValueType::Size, "WxH", "a window whose inside is that size (default 1024x768)"),
+        FlagOption("fullscreen", "cover the desktop at its own resolution (no mode switch)"),
+        ValueOption("scale", ValueType::Text, "MODE",
+                    "fit: 4:3 with black bars (default); stretch: fill the screen;\n"
+                    "integer: 640x480 times the largest whole factor that fits"),
+        WholeOption("msaa", "N", 0, kMostMsaa, "samples per pixel, up to what the driver offers (default none)"),
+        WholeOption("anisotropy", "N", 1, kMostAnisotropy, "anisotropic texture filtering (default none)"),
+        ValueOption("vsync", ValueType::Text, "on|off", "wait for the display and pace frames evenly (default on)"),
+        ValueOption("clock", ValueType::Text, "SOURCE",
+                    "music: follow the samples the sound card has played (the default\n"
+                    "when there is music); system: the monotonic system clock"),
+        WholeOption("start", "MS", 0, kDemoEnd - 1, "begin there, music included"),
+        WholeOption("to", "MS", 1, kDemoEnd, "end there, before the demo's end"),
+        option::ShowFps(),
+        FlagOption("no-sound", "play without music"),
+        FlagOption("dialog", "ask with the demo's own settings dialog first"),
+        FlagOption("stats", "report frame times and the picture-to-music offset at the end"),
+        ValueOption("stall", ValueType::Text, "AT:MS", "(for measuring) stop the frame loop for MS once the clock passes AT"),
+    },
+    .epilogue =
+    "Keys: Space pauses, Left and Right jump 5 s, F toggles full screen, Esc quits.\n"
+    "Without a sound device or the music file: one line on standard error and a silent run.\n",
+};
+
+std::optional<int> WholeIn(std::string_view text, int least, int most) {
+  const auto n = ParseInteger(text);
   if (!n || *n < least || *n > most) return std::nullopt;
   return static_cast<int>(*n);
 }
 
 }  // namespace
 
-std::optional<PlayOptions> ReadPlayOptions(std::span<const std::string_view> args, std::string_view usage,
-                                           int* exitCode) {
-  const ParsedArgs parsed = ParseArgs(args,
-                                      {"root", "window", "scale", "msaa", "anisotropy", "vsync", "clock", "start",
-                                       "to", "stall"},
-                                      {"fullscreen", "show-fps", "no-sound", "dialog", "stats"});
-  *exitCode = kExitUsage;
-  auto mistake = [](const std::string& message) -> std::optional<PlayOptions> {
-    UsageError("play", message);
-    return std::nullopt;
+CommandRead<PlayOptions> ReadPlayOptions(std::span<const std::string_view> args) {
+  const ReadOutcome read = ReadCommandLine(kPlaySpec, args);
+  if (!read.value) return {std::nullopt, read.exitCode};
+  const CommandLine& parsed = *read.value;
+  auto mistake = [](const std::string& message) {
+    return CommandRead<PlayOptions>{std::nullopt, UsageError("play", message)};
   };
-  if (!parsed.error.empty()) return mistake(parsed.error);
-  if (parsed.help) {
-    std::fwrite(usage.data(), 1, usage.size(), stdout);
-    *exitCode = kExitOk;
-    return std::nullopt;
-  }
-  if (!parsed.positional.empty()) return mistake("unexpected argument " + parsed.positional.front());
 
   PlayOptions options;
-  options.root = parsed.Value("root");
+  options.root = parsed.Text("root");
   options.fullscreen = parsed.Has("fullscreen");
   options.showFps = parsed.Has("show-fps");
   options.sound = !parsed.Has("no-sound");
   options.dialog = parsed.Has("dialog");
   options.stats = parsed.Has("stats");
-  if (const auto window = parsed.Value("window")) {
+  if (const auto size = parsed.SizeOf("window")) {
     if (options.fullscreen) return mistake("--window and --fullscreen exclude each other");
-    const auto size = ParseSize(*window);
-    if (!size) return mistake("not a size: " + *window);
-    options.windowWidth = size->first;
-    options.windowHeight = size->second;
+    options.windowWidth = size->width;
+    options.windowHeight = size->height;
   }
-  if (const auto scale = parsed.Value("scale")) {
+  if (const auto scale = parsed.Text("scale")) {
     if (*scale == "fit") options.scaling = d3d8::OutputScaling::Fit;
     else if (*scale == "stretch") options.scaling = d3d8::OutputScaling::Stretch;
     else if (*scale == "integer") options.scaling = d3d8::OutputScaling::Integer;
     else return mistake("--scale is fit, stretch or integer, not " + *scale);
   }
-  if (const auto msaa = parsed.Value("msaa")) {
-    options.msaa = WholeIn(msaa, 0, kMostMsaa);
-    if (!options.msaa) return mistake("--msaa takes a whole number from 0 to " + std::to_string(kMostMsaa));
-  }
-  if (const auto anisotropy = parsed.Value("anisotropy")) {
-    options.anisotropy = WholeIn(anisotropy, 1, kMostAnisotropy);
-    if (!options.anisotropy)
-      return mistake("--anisotropy takes a whole number from 1 to " + std::to_string(kMostAnisotropy));
-  }
-  if (const auto vsync = parsed.Value("vsync")) {
+  options.msaa = parsed.Whole("msaa");
+  options.anisotropy = parsed.Whole("anisotropy");
+  if (const auto vsync = parsed.Text("vsync")) {
     if (*vsync != "on" && *vsync != "off") return mistake("--vsync is on or off, not " + *vsync);
     options.vsync = *vsync == "on";
   }
-  if (const auto clock = parsed.Value("clock")) {
+  if (const auto clock = parsed.Text("clock")) {
     if (*clock == "music") options.clock = ClockSource::Music;
     else if (*clock == "system") options.clock = ClockSource::System;
     else return mistake("--clock is music or system, not " + *clock);
   }
-  if (const auto start = parsed.Value("start")) {
-    const auto ms = WholeIn(start, 0, kDemoEnd - 1);
-    if (!ms) return mistake("--start takes a time from 0 to " + std::to_string(kDemoEnd - 1) + " ms");
-    options.start = *ms;
-  }
-  if (const auto to = parsed.Value("to")) {
-    options.to = WholeIn(to, 1, kDemoEnd);
-    if (!options.to || *options.to <= options.start) return mistake("--to takes a time after --start, up to " + std::to_string(kDemoEnd));
-  }
-  if (const auto stall = parsed.Value("stall")) {
+  options.start = parsed.Whole("start").value_or(0);
+  options.to = parsed.Whole("to");
+  if (options.to && *options.to <= options.start) return mistake("--to must come after --start");
+  if (const auto stall = parsed.Text("stall")) {
     const auto colon = stall->find(':');
-    const auto at = WholeIn(stall->substr(0, colon), 0, kDemoEnd);
-    const auto ms = colon == std::string::npos ? std::nullopt : WholeIn(stall->substr(colon + 1), 1, 60000);
+    const auto at = WholeIn(std::string_view(*stall).substr(0, colon), 0, kDemoEnd);
+    const auto ms = colon == std::string::npos ? std::nullopt : WholeIn(std::string_view(*stall).substr(colon + 1), 1, 60000);
     if (!at || !ms) return mistake("--stall takes AT:MS, a demo time and a pause of up to 60000 ms");
     options.stallAt = *at;
     options.stallMs = *ms;
   }
-  return options;
+  return {options, kExitOk};
 }
 
 }  // namespace orchard

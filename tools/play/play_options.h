@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/d3d8/output_scaling.h"
+#include "tools/args.h"
 
 namespace orchard {
 
@@ -37,9 +38,7 @@ struct PlayOptions {
 inline constexpr int kMostAnisotropy = 16;
 inline constexpr int kMostMsaa = 16;
 
-// The options, or nullopt after printing the mistake (or the usage, for --help: then
-// *exitCode is kExitOk, otherwise kExitUsage).
-std::optional<PlayOptions> ReadPlayOptions(std::span<const std::string_view> args, std::string_view usage,
-                                           int* exitCode);
+// The options, or the exit code after printing the usage (--help) or the mistake.
+CommandRead<PlayOptions> ReadPlayOptions(std::span<const std::string_view> args);
 
 }  // namespace orchard
