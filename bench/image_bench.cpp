@@ -42,7 +42,7 @@ void BM_DecodeJpeg(benchmark::State& state) {
 }
 
 void BM_BuildMipChain(benchmark::State& state) {
-  const d3dx::Image level0 = *d3dx::DecodeJpeg(TestPicture(static_cast<int>(state.range(0)))).image;
+  const d3dx::Image level0 = *d3dx::DecodeJpeg(TestPicture(static_cast<int>(state.range(0)))).value;
   const auto filter = static_cast<DWORD>(state.range(1));
   for (auto _ : state) benchmark::DoNotOptimize(d3dx::BuildMipChain(level0, filter));
 }
@@ -51,7 +51,7 @@ void BM_BuildMipChain(benchmark::State& state) {
 void BM_LoadTexture(benchmark::State& state) {
   const auto& file = TestPicture(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    d3dx::Image image = *d3dx::DecodeJpeg(file).image;
+    d3dx::Image image = *d3dx::DecodeJpeg(file).value;
     d3dx::ApplyColorKey(image, 0xFF000000);
     benchmark::DoNotOptimize(d3dx::BuildMipChain(std::move(image), D3DX_FILTER_TRIANGLE));
   }

@@ -192,12 +192,12 @@ void Ours(benchmark::State& state, const std::string& file) {
   std::size_t vertices = 0;
   for (auto _ : state) {
     const xfile::ReadResult result = xfile::ReadMesh(bytes);
-    if (!result.mesh) {
+    if (!result.value) {
       state.SkipWithError(result.error.c_str());
       return;
     }
-    vertices = result.mesh->vertices.size();
-    benchmark::DoNotOptimize(result.mesh->indices.data());
+    vertices = result.value->vertices.size();
+    benchmark::DoNotOptimize(result.value->indices.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size()));
   state.counters["vertices"] = static_cast<double>(vertices);

@@ -89,8 +89,8 @@ std::string JsonNumber(float value) {
 
 std::string Describe(const std::string& file, const xfile::ReadResult& result) {
   std::string line = "{\"file\":" + JsonString(file);
-  if (!result.mesh) return line + ",\"ok\":false,\"error\":" + JsonString(result.error) + "}";
-  const xfile::Mesh& mesh = *result.mesh;
+  if (!result.value) return line + ",\"ok\":false,\"error\":" + JsonString(result.error) + "}";
+  const xfile::Mesh& mesh = *result.value;
   line += ",\"ok\":true,\"materials\":" + std::to_string(mesh.materials.size()) +
           ",\"vertices\":" + std::to_string(mesh.vertices.size()) +
           ",\"faces\":" + std::to_string(mesh.faceCount) + ",\"subsetFaces\":[";
@@ -119,7 +119,7 @@ int RunXinfo(std::span<const std::string_view> args) {
   bool allRead = true;
   for (const std::string& file : read.value->operands) {
     const xfile::ReadResult result = xfile::ReadMeshFile(file);
-    allRead = allRead && result.mesh.has_value();
+    allRead = allRead && result.value.has_value();
     const std::string line = Describe(file, result);
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);

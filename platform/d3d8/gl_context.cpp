@@ -122,15 +122,15 @@ bool GlContext::EnsureCurrent() {
 }
 
 GlContextResult CreateWindowContext(SDL_Window* window, bool vsync) {
-  if (window == nullptr) return {nullptr, "no window"};
+  if (window == nullptr) return GlContextResult::Failure("no window");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, GlDebugContextsEnabled() ? SDL_GL_CONTEXT_DEBUG_FLAG : 0);
   SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (context == nullptr) return {nullptr, std::string("no OpenGL context: ") + SDL_GetError()};
+  if (context == nullptr) return GlContextResult::Failure(std::string("no OpenGL context: ") + SDL_GetError());
   auto result = std::make_unique<SdlWindowContext>(window, context);
-  if (!result->EnsureCurrent() || !IsOpenGl33()) return {nullptr, "OpenGL 3.3 is not available"};
+  if (!result->EnsureCurrent() || !IsOpenGl33()) return GlContextResult::Failure("OpenGL 3.3 is not available");
   InstallGlDebugCallback();
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
   WatchForExit();
@@ -139,18 +139,18 @@ GlContextResult CreateWindowContext(SDL_Window* window, bool vsync) {
 
 GlContextResult CreateHeadlessContext() {
   EGLDisplay display = OpenHeadlessDisplay();
-  if (display == EGL_NO_DISPLAY) return {nullptr, "no head-less EGL display"};
+  if (display == EGL_NO_DISPLAY) return GlContextResult::Failure("no head-less EGL display");
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
   if (!HasExtension(extensions, "EGL_KHR_surfaceless_context"))
-    return {nullptr, "EGL cannot make a context current without a surface"};
-  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return {nullptr, "EGL has no desktop OpenGL"};
+    return GlContextResult::Failure("EGL cannot make a context current without a surface");
+  if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) return GlContextResult::Failure("EGL has no desktop OpenGL");
 
   EGLConfig config = EGL_NO_CONFIG_KHR;
   if (!HasExtension(extensions, "EGL_KHR_no_config_context")) {
     const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
     EGLint count = 0;
     if (eglChooseConfig(display, wanted, &config, 1, &count) != EGL_TRUE || count < 1)
-      return {nullptr, "EGL offers no OpenGL configuration"};
+      return GlContextResult::Failure("EGL offers no OpenGL configuration");
   }
   std::vector<EGLint> attributes = {EGL_CONTEXT_MAJOR_VERSION, 3,
                                     EGL_CONTEXT_MINOR_VERSION, 3,
@@ -165,9 +165,9 @@ GlContextResult CreateHeadlessContext() {
   }
   attributes.push_back(EGL_NONE);
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attributes.data());
-  if (context == EGL_NO_CONTEXT) return {nullptr, "EGL cannot make an OpenGL 3.3 core context"};
+  if (context == EGL_NO_CONTEXT) return GlContextResult::Failure("EGL cannot make an OpenGL 3.3 core context");
   auto result = std::make_unique<EglHeadlessContext>(display, context);
-  if (!result->EnsureCurrent() || !IsOpenGl33()) return {nullptr, "OpenGL 3.3 is not available"};
+  if (!result->EnsureCurrent() || !IsOpenGl33()) return GlContextResult::Failure("OpenGL 3.3 is not available");
   InstallGlDebugCallback();
   WatchForExit();
   return {std::move(result), {}};

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/diagnostics/result.h"
+
 struct SDL_Window;
 
 namespace d3d8 {
@@ -27,10 +29,8 @@ class GlContext {
   virtual bool MakeCurrent() = 0;
 };
 
-struct GlContextResult {
-  std::unique_ptr<GlContext> context;  // current on success
-  std::string error;
-};
+// A context, current on success.
+using GlContextResult = Result<std::unique_ptr<GlContext>>;
 
 // A context on the window (created with SDL_WINDOW_OPENGL). vsync: swaps wait for the
 // display's vertical retrace.

@@ -132,8 +132,8 @@ HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, D
   // does; a window presents at once.
   const bool vsync = output.vsync.value_or(fullScreen);
   GlContextResult made = sdl != nullptr ? CreateWindowContext(sdl, vsync) : CreateHeadlessContext();
-  if (!made.context) return Fail(made.error);
-  backend->context = std::move(made.context);
+  if (!made.value) return Fail(made.error);
+  backend->context = std::move(*made.value);
   // In a window a zero size means the size of the client area.
   if (sdl != nullptr && (width == 0 || height == 0)) backend->context->DrawableSize(width, height);
   if (sdl != nullptr && output.followDrawable) {

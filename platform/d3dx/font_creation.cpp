@@ -24,6 +24,6 @@ HRESULT D3DXCreateFont(RenderDevice* device, HFONT font, ID3DXFont** out) {
   const LOGFONTA* description = win32::FontDescription(font);
   if (device == nullptr || description == nullptr || out == nullptr) return E_FAIL;
   const d3dx::GlyphAtlasResult atlas = d3dx::RasterizeFont(DescriptionOf(*description));
-  if (!atlas.atlas) diagnostics::Report("font \"" + DescriptionOf(*description).face + "\"", atlas.error);
-  return device->CreateFont(*description, atlas.atlas ? &*atlas.atlas : nullptr, out);
+  if (!atlas.value) diagnostics::Report("font \"" + DescriptionOf(*description).face + "\"", atlas.error);
+  return device->CreateFont(*description, atlas.value ? &*atlas.value : nullptr, out);
 }

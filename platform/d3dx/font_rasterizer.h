@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/d3d8/glyph_atlas.h"
+#include "platform/diagnostics/result.h"
 
 namespace d3dx {
 
@@ -24,10 +25,7 @@ struct FontDescription {
 using d3d8::Glyph;
 using d3d8::GlyphAtlas;
 
-struct GlyphAtlasResult {
-  std::optional<GlyphAtlas> atlas;  // empty on failure
-  std::string error;
-};
+using GlyphAtlasResult = Result<GlyphAtlas>;
 
 // Finds the face and rasterises the printable ANSI characters. Never throws.
 GlyphAtlasResult RasterizeFont(const FontDescription& description);

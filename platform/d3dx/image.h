@@ -11,15 +11,13 @@
 
 #include "platform/d3d8/d3d8types.h"
 #include "platform/d3d8/image.h"
+#include "platform/diagnostics/result.h"
 
 namespace d3dx {
 
 using d3d8::Image;
 
-struct ImageResult {
-  std::optional<Image> image;  // empty on failure
-  std::string error;
-};
+using ImageResult = Result<Image>;
 
 // The widest and tallest picture a JPEG may declare; anything larger is refused before any
 // pixel memory is taken.

@@ -11,10 +11,10 @@ HRESULT D3DXLoadMeshFromX(const char* fileName, DWORD options, RenderDevice* dev
   if (adjacency != nullptr) *adjacency = nullptr;
   const std::string path = win32::ResolveFileName(fileName);
   const xfile::ReadResult read = xfile::ReadMeshFile(path);
-  if (!read.mesh) diagnostics::Report(path, read.error);
-  const d3d8::Mesh* record = read.mesh ? &*read.mesh : nullptr;
+  if (!read.value) diagnostics::Report(path, read.error);
+  const d3d8::Mesh* record = read.value ? &*read.value : nullptr;
   if (FAILED(device->CreateMesh({fileName, options}, record, mesh))) return E_FAIL;
-  if (materialCount != nullptr) *materialCount = static_cast<DWORD>(read.mesh->subsets.size());
-  if (materials != nullptr) *materials = d3dx::MakeMaterialBuffer(*read.mesh);
+  if (materialCount != nullptr) *materialCount = static_cast<DWORD>(read.value->subsets.size());
+  if (materials != nullptr) *materials = d3dx::MakeMaterialBuffer(*read.value);
   return S_OK;
 }

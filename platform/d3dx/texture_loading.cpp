@@ -13,11 +13,11 @@ HRESULT D3DXCreateTextureFromFileExA(RenderDevice* device, const char* fileName,
   const std::string path = win32::ResolveFileName(fileName);
   d3dx::ImageResult decoded = d3dx::DecodeJpegFile(path);
   std::vector<d3dx::Image> levels;
-  if (decoded.image) {
+  if (decoded.value) {
     // The key applies to the picture as decoded, before any level is filtered from it, so
     // keyed texels blend into the edges of smaller levels.
-    if (colorKey != 0) d3dx::ApplyColorKey(*decoded.image, colorKey);
-    levels = d3dx::BuildMipChain(std::move(*decoded.image), mipFilter);
+    if (colorKey != 0) d3dx::ApplyColorKey(*decoded.value, colorKey);
+    levels = d3dx::BuildMipChain(std::move(*decoded.value), mipFilter);
     if (mipLevels != 0 && mipLevels != D3DX_DEFAULT && levels.size() > mipLevels) levels.resize(mipLevels);
   } else {
     diagnostics::Report(path, decoded.error);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/d3d8/mesh.h"
+#include "platform/diagnostics/result.h"
 
 namespace xfile {
 
@@ -21,10 +22,8 @@ using d3d8::Mesh;
 using d3d8::Subset;
 using d3d8::Vertex;
 
-struct ReadResult {
-  std::optional<Mesh> mesh;  // empty on failure
-  std::string error;         // why it failed, for one line of a message or a log
-};
+// The mesh, or why the file gives none (for one line of a message or a log).
+using ReadResult = Result<Mesh>;
 
 // Reads a whole file held in memory. Never throws; hostile input fails with a reason.
 ReadResult ReadMesh(std::span<const std::byte> file);

@@ -73,8 +73,8 @@ TEST(XFileWriter, WhatIsWrittenReadsBackTheSame) {
     SCOPED_TRACE(c.format);
     const auto& file = c.file;
     const xfile::ReadResult read = xfile::ReadMesh(file);
-    ASSERT_TRUE(read.mesh) << read.error;
-    const d3d8::Mesh& mesh = *read.mesh;
+    ASSERT_TRUE(read.value) << read.error;
+    const d3d8::Mesh& mesh = *read.value;
     ASSERT_EQ(mesh.vertices.size(), original.vertices.size());
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
       const auto& a = mesh.vertices[i];
@@ -107,9 +107,9 @@ TEST(XFileWriter, AMeshWithoutMaterialsStillDraws) {
   mesh.materials.clear();
   mesh.subsets.clear();
   const xfile::ReadResult read = xfile::ReadMesh(Bytes(xfile::WriteText(mesh)));
-  ASSERT_TRUE(read.mesh) << read.error;
-  ASSERT_EQ(read.mesh->subsets.size(), 1u);
-  EXPECT_EQ(read.mesh->subsets[0].indexCount, 6u);
+  ASSERT_TRUE(read.value) << read.error;
+  ASSERT_EQ(read.value->subsets.size(), 1u);
+  EXPECT_EQ(read.value->subsets[0].indexCount, 6u);
 }
 
 // ---- the deterministic elementary functions ------------------------------------------
@@ -173,8 +173,8 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
     ASSERT_FALSE(bytes.empty());
     if (name.ends_with(".x")) {
       const xfile::ReadResult read = xfile::ReadMesh(bytes);
-      ASSERT_TRUE(read.mesh) << read.error;
-      const d3d8::Mesh& mesh = *read.mesh;
+      ASSERT_TRUE(read.value) << read.error;
+      const d3d8::Mesh& mesh = *read.value;
       EXPECT_EQ(mesh.subsets.size(), subsets.at(name));
       for (const auto& subset : mesh.subsets) EXPECT_GT(subset.indexCount, 0u);
       EXPECT_TRUE(mesh.hasNormals);
@@ -186,8 +186,8 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
       }
     } else {
       const d3dx::ImageResult decoded = d3dx::DecodeJpeg(bytes);
-      ASSERT_TRUE(decoded.image) << decoded.error;
-      for (int side : {decoded.image->width, decoded.image->height}) {
+      ASSERT_TRUE(decoded.value) << decoded.error;
+      for (int side : {decoded.value->width, decoded.value->height}) {
         EXPECT_GE(side, 256);
         EXPECT_LE(side, 2048);
         EXPECT_EQ(side & (side - 1), 0) << side;
@@ -198,8 +198,8 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
 
 TEST(DataPack, TreeBackgroundKeysOutExactly) {
   const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
-  ASSERT_TRUE(decoded.image) << decoded.error;
-  d3d8::Image image = *decoded.image;
+  ASSERT_TRUE(decoded.value) << decoded.error;
+  d3d8::Image image = *decoded.value;
   d3dx::ApplyColorKey(image, 0xFF000000);
   auto alpha = [&](int x, int y) { return image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3]; };
   // A band round every cell of the atlas is background, and so is most of the texture.
@@ -274,8 +274,8 @@ TEST(DataPack, PictureFillsTheFrameTheRightWayRound) {
   auto device = gltest::MakeHeadlessDevice(160, 120);
   ASSERT_TRUE(device);
   const xfile::ReadResult read = xfile::ReadMesh(PackFile("picture.x"));
-  ASSERT_TRUE(read.mesh) << read.error;
-  ID3DXMesh* mesh = gltest::MakeMesh(*device, *read.mesh);
+  ASSERT_TRUE(read.value) << read.error;
+  ID3DXMesh* mesh = gltest::MakeMesh(*device, *read.value);
   ASSERT_TRUE(mesh);
   d3d8::Image marker = gltest::SolidImage(64, 64, 0, 0, 255);
   for (int y = 0; y < 16; ++y)
@@ -435,8 +435,8 @@ TEST(WorldLayout, InteriorCamerasStayInsideTheNave) {
 // the gate, then rises at the end of the avenue: nothing of the gate may stand in that tube.
 TEST(WorldLayout, NothingStandsInTheFinalesFlightPath) {
   const xfile::ReadResult read = xfile::ReadMesh(PackFile("heavensgate.x"));
-  ASSERT_TRUE(read.mesh) << read.error;
-  for (const auto& v : read.mesh->vertices) {
+  ASSERT_TRUE(read.value) << read.error;
+  for (const auto& v : read.value->vertices) {
     const auto& p = v.position;
     if (std::fabs(p.x) >= 7.2 || p.y > 520 || p.y < -660) continue;
     ASSERT_TRUE(p.z < 3.5 || p.z > 7.5) << p.x << "," << p.y << "," << p.z;

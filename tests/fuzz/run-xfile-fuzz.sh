@@ -22,6 +22,7 @@ trap 'rm -rf "$work"' EXIT
 reader=(
   "$src/platform/d3dx/xfile_reader.cpp"
   "$src"/platform/d3dx/xfile/*.cpp
+  "$src/platform/d3d8/matrix.cpp"
 )
 flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined
        -fno-sanitize-recover=undefined -I "$src")

@@ -9,11 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto result = xfile::ReadMesh(std::as_bytes(std::span(data, size)));
-  if (!result.mesh) {
+  if (!result.value) {
     if (result.error.empty()) std::abort();  // a failure must say why
     return 0;
   }
-  const xfile::Mesh& mesh = *result.mesh;
+  const xfile::Mesh& mesh = *result.value;
   if (mesh.indices.size() != std::size_t{mesh.faceCount} * 3) std::abort();
   for (std::uint32_t index : mesh.indices)
     if (index >= mesh.vertices.size()) std::abort();

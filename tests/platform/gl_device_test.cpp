@@ -514,8 +514,8 @@ TEST(FontRasterizer, ArialAtFourteenPixelsIsAMetricCompatibleFace) {
   description.height = -14;
   description.weight = 300;
   const auto result = d3dx::RasterizeFont(description);
-  ASSERT_TRUE(result.atlas.has_value()) << result.error;
-  const d3dx::GlyphAtlas& atlas = *result.atlas;
+  ASSERT_TRUE(result.value.has_value()) << result.error;
+  const d3dx::GlyphAtlas& atlas = *result.value;
   // Arial's 14-pixel cell: ascent 13, descent 3.
   EXPECT_EQ(atlas.ascent, 13);
   EXPECT_EQ(atlas.descent, 3);

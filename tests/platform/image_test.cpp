@@ -71,8 +71,8 @@ TEST(DecodeJpeg, FixturesDecodeAtTheirOwnSizeToTheirColours) {
     SCOPED_TRACE(c.file);
     ASSERT_TRUE(Contains(ReadBytes(kFixtures / c.file), c.marker));
     const d3dx::ImageResult result = d3dx::DecodeJpegFile(kFixtures / c.file);
-    ASSERT_TRUE(result.image) << result.error;
-    const d3dx::Image& image = *result.image;
+    ASSERT_TRUE(result.value) << result.error;
+    const d3dx::Image& image = *result.value;
     // 48 is no power of two: the file's size is kept, not rounded up.
     ASSERT_EQ(image.width, 48);
     ASSERT_EQ(image.height, 16);
@@ -107,9 +107,9 @@ TEST(DecodeJpeg, FourComponentFilesReadAsInvertedCmyk) {
     const std::vector<std::byte>& file = *encoded.value;
     ASSERT_TRUE(Contains(file, c.adobeMarker));
     const d3dx::ImageResult result = d3dx::DecodeJpeg(file);
-    ASSERT_TRUE(result.image) << result.error;
-    EXPECT_TRUE(TexelNear(*result.image, 8, 8, {255, 0, 0}));
-    EXPECT_TRUE(TexelNear(*result.image, 24, 8, {128, 128, 128}));
+    ASSERT_TRUE(result.value) << result.error;
+    EXPECT_TRUE(TexelNear(*result.value, 8, 8, {255, 0, 0}));
+    EXPECT_TRUE(TexelNear(*result.value, 24, 8, {128, 128, 128}));
   }
 }
 
@@ -158,9 +158,9 @@ TEST(EncodeJpeg, EachEncodingWritesItsFrameAndDecodesBack) {
     ASSERT_TRUE(encoded) << encoded.error;
     EXPECT_TRUE(Contains(*encoded.value, c.frame));
     const d3dx::ImageResult decoded = d3dx::DecodeJpeg(*encoded.value);
-    ASSERT_TRUE(decoded.image) << decoded.error;
-    EXPECT_TRUE(TexelNear(*decoded.image, 8, 8, c.left));
-    EXPECT_TRUE(TexelNear(*decoded.image, 24, 8, c.right));
+    ASSERT_TRUE(decoded.value) << decoded.error;
+    EXPECT_TRUE(TexelNear(*decoded.value, 8, 8, c.left));
+    EXPECT_TRUE(TexelNear(*decoded.value, 24, 8, c.right));
   }
 }
 
@@ -200,12 +200,12 @@ TEST(DecodeJpeg, DamagedInputIsAnErrorValue) {
   };
   for (const Case& c : cases) {
     const d3dx::ImageResult result = d3dx::DecodeJpeg(c.file);
-    EXPECT_FALSE(result.image) << c.what;
+    EXPECT_FALSE(result.value) << c.what;
     EXPECT_FALSE(result.error.empty()) << c.what;
   }
 
   const d3dx::ImageResult missing = d3dx::DecodeJpegFile(kFixtures / "no-such-file.jpg");
-  EXPECT_FALSE(missing.image);
+  EXPECT_FALSE(missing.value);
   // The file's name is the subject of the report; the reason says what went wrong with it.
   EXPECT_NE(missing.error.find("No such file"), std::string::npos) << missing.error;
 }
@@ -234,7 +234,7 @@ TEST(DecodeJpeg, RefusesSizesTheFileCannotHold) {
     forged[at + 7] = std::byte(c.width >> 8);
     forged[at + 8] = std::byte(c.width & 0xFF);
     const d3dx::ImageResult result = d3dx::DecodeJpeg(forged);
-    EXPECT_FALSE(result.image) << c.width << "x" << c.height;
+    EXPECT_FALSE(result.value) << c.width << "x" << c.height;
     EXPECT_NE(result.error.find(c.reason), std::string::npos) << result.error;
   }
 }
@@ -248,10 +248,10 @@ TEST(DecodeJpeg, CorpusDecodesOrFailsCleanly) {
   for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
     if (!entry.is_regular_file()) continue;
     const d3dx::ImageResult result = d3dx::DecodeJpegFile(entry.path());
-    if (result.image) {
-      EXPECT_GT(result.image->width, 0) << entry.path();
-      EXPECT_EQ(result.image->rgba.size(),
-                std::size_t{4} * result.image->width * result.image->height)
+    if (result.value) {
+      EXPECT_GT(result.value->width, 0) << entry.path();
+      EXPECT_EQ(result.value->rgba.size(),
+                std::size_t{4} * result.value->width * result.value->height)
           << entry.path();
     } else {
       EXPECT_FALSE(result.error.empty()) << entry.path();

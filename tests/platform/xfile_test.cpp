@@ -22,11 +22,11 @@ xfile::ReadResult ReadFixture(const std::string& name) { return xfile::ReadMeshF
 
 xfile::Mesh MustRead(const std::string& name) {
   auto result = ReadFixture(name);
-  if (!result.mesh) {
+  if (!result.value) {
     ADD_FAILURE() << name << ": " << result.error;
     return {};
   }
-  return *std::move(result.mesh);
+  return *std::move(result.value);
 }
 
 // What every mesh the reader returns must satisfy, whatever the file.
@@ -176,11 +176,11 @@ TEST(XFileFixtures, BrokenFilesFailWithTheirReason) {
   for (const auto& [file, reason] : files) {
     SCOPED_TRACE(file);
     const auto result = ReadFixture(std::string("broken/") + file);
-    EXPECT_FALSE(result.mesh.has_value());
+    EXPECT_FALSE(result.value.has_value());
     EXPECT_NE(result.error.find(reason), std::string::npos) << "error: " << result.error;
   }
   const auto missing = xfile::ReadMeshFile(Fixture("no/such/file.x"));
-  EXPECT_FALSE(missing.mesh.has_value());
+  EXPECT_FALSE(missing.value.has_value());
   EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
 }
 
@@ -192,8 +192,8 @@ TEST(XFileFixtures, EveryTruncationFailsCleanly) {
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     for (std::size_t size = 0; size < bytes.size(); ++size) {
       const auto result = ReadText(bytes.substr(0, size));
-      if (result.mesh) {
-        ExpectWellFormed(*result.mesh, std::string(file) + " cut at " + std::to_string(size));
+      if (result.value) {
+        ExpectWellFormed(*result.value, std::string(file) + " cut at " + std::to_string(size));
       } else {
         EXPECT_FALSE(result.error.empty());
       }
@@ -222,9 +222,9 @@ TEST(XFileMesh, NormalsSplitVerticesByValueInFirstUseOrder) {
   const auto shared = ReadText(
       "xof 0303txt 0032\nMesh { 4; 0;0;0;, 1;0;0;, 0;1;0;, 1;1;0;;\n 2; 3;0,1,2;, 3;2,1,3;;\n"
       " MeshNormals { 2; 0;0;2;, 0;0;1;; 2; 3;0,0,0;, 3;1,1,1;; } }\n");
-  ASSERT_TRUE(shared.mesh) << shared.error;
-  EXPECT_EQ(shared.mesh->vertices.size(), 4u);
-  ExpectVector(shared.mesh->vertices[3].normal, 0, 0, 1);  // normalised on reading
+  ASSERT_TRUE(shared.value) << shared.error;
+  EXPECT_EQ(shared.value->vertices.size(), 4u);
+  ExpectVector(shared.value->vertices[3].normal, 0, 0, 1);  // normalised on reading
 }
 
 TEST(XFileMesh, FacesBecomeFansFromTheirFirstCorner) {
@@ -248,8 +248,8 @@ TEST(XFileMesh, FrameTransformsApplyLocalThenParentToPositionsAndNormals) {
       "xof 0303txt 0032\nFrame { FrameTransformMatrix { 2,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }\n"
       " Mesh { 3; 0;0;0;, 1;1;0;, 0;0;1;; 1; 3;0,1,2;;\n"
       "  MeshNormals { 1; 0.707107;-0.707107;0;; 1; 3;0,0,0;; } } }\n");
-  ASSERT_TRUE(scaled.mesh) << scaled.error;
-  const auto& n = scaled.mesh->vertices[0].normal;
+  ASSERT_TRUE(scaled.value) << scaled.error;
+  const auto& n = scaled.value->vertices[0].normal;
   EXPECT_NEAR(n.x, 0.4472136, 1e-5);
   EXPECT_NEAR(n.y, -0.8944272, 1e-5);
 }
@@ -343,8 +343,8 @@ TEST(XFileCorpus, EveryFileLoadsOrFailsCleanly) {
     const std::string name = entry.path().filename().string();
     SCOPED_TRACE(entry.path().string());
     const auto result = xfile::ReadMeshFile(entry.path().string());
-    if (result.mesh) {
-      ExpectWellFormed(*result.mesh, name);
+    if (result.value) {
+      ExpectWellFormed(*result.value, name);
     } else {
       EXPECT_FALSE(result.error.empty());
     }
@@ -352,17 +352,17 @@ TEST(XFileCorpus, EveryFileLoadsOrFailsCleanly) {
     if (it == manifest.end()) continue;
     const auto& expected = it->second;
     if (auto ok = expected.find("ok"); ok != expected.end()) {
-      EXPECT_EQ(result.mesh.has_value(), ok->second == "true" || ok->second == "1") << result.error;
+      EXPECT_EQ(result.value.has_value(), ok->second == "true" || ok->second == "1") << result.error;
     }
-    if (!result.mesh) continue;
+    if (!result.value) continue;
     auto expect = [&](const char* key, std::size_t actual) {
       if (auto value = expected.find(key); value != expected.end()) {
         EXPECT_EQ(std::to_string(actual), value->second) << key;
       }
     };
-    expect("vertices", result.mesh->vertices.size());
-    expect("faces", result.mesh->faceCount);
-    expect("materials", result.mesh->materials.size());
+    expect("vertices", result.value->vertices.size());
+    expect("faces", result.value->faceCount);
+    expect("materials", result.value->materials.size());
   }
   EXPECT_GT(files, 0u) << "the corpus folder is empty";
 }
