@@ -1,10 +1,13 @@
 #include "platform/d3d8/gl_device.h"
 
 #include <SDL.h>
+#include <errno.h>  // program_invocation_short_name
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/d3d8/gl_backend.h"
@@ -111,6 +114,7 @@ HRESULT OpenGlDevice::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) 
 
 HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, DWORD,
                                    D3DPRESENT_PARAMETERS* parameters, RenderDevice** device) {
+  askedAt_ = std::chrono::steady_clock::now();
   if (!direct3dCreated_ || gl_ || adapter != D3DADAPTER_DEFAULT || parameters == nullptr || device == nullptr)
     return E_FAIL;
   HWND window = parameters->hDeviceWindow != nullptr ? parameters->hDeviceWindow : focusWindow;
@@ -122,8 +126,8 @@ HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, D
   const bool fullScreen = sdl != nullptr && parameters->Windowed == FALSE;
   const Presenter::Options& output = presenter_.options();
   if (fullScreen) {
-    const Status entered = Presenter::EnterExclusiveFullScreen(
-        sdl, width, height, static_cast<int>(parameters->FullScreen_RefreshRateInHz));
+    const Status entered =
+        presenter_.EnterFullScreen(window, width, height, static_cast<int>(parameters->FullScreen_RefreshRateInHz));
     if (!entered) return Fail(entered.error);
   }
 
@@ -381,8 +385,19 @@ HRESULT OpenGlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
   if (!Ready()) return E_FAIL;
   presenter_.Compose(gl_->backBuffer, gl_->cache, *gl_->context);
   if (!presenter_.options().ownerSwaps) presenter_.Swap();
+  if (askedAt_) ReportStartUp();
   state_.dirty |= kDirtyPipeline;
   return S_OK;
+}
+
+// With ORCHARD_TIMING=1, one line: how long the device, the assets and the first frame took
+// together, from CreateDevice to the first Present.
+void OpenGlDevice::ReportStartUp() {
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - *askedAt_).count();
+  askedAt_.reset();
+  if (const char* timing = std::getenv("ORCHARD_TIMING"); timing != nullptr && std::strcmp(timing, "1") == 0)
+    std::fprintf(stderr, "%s: timing: device, assets and first frame %.3f s\n", program_invocation_short_name,
+                 seconds);
 }
 
 void OpenGlDevice::FollowDrawable() {

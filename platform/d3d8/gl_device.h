@@ -11,7 +11,9 @@
 // one at a time on the thread that made them.
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/d3d8/device.h"
@@ -91,8 +93,12 @@ class OpenGlDevice final : public RenderDevice {
   // again at the next draw.
   bool ResizeBackBuffer(int width, int height);
   void FollowDrawable();
+  void ReportStartUp();
 
   Presenter presenter_;
+  // When CreateDevice was called, for the start-up line of ORCHARD_TIMING=1; cleared by the
+  // first Present.
+  std::optional<std::chrono::steady_clock::time_point> askedAt_;
   bool direct3dCreated_ = false;
   bool inScene_ = false;
   DeviceState state_;

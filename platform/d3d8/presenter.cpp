@@ -1,6 +1,5 @@
 #include "platform/d3d8/presenter.h"
 
-#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -8,9 +7,10 @@
 #include <vector>
 
 #include "platform/d3d8/back_buffer.h"
-#include "platform/d3d8/display_mode_choice.h"
+#include "platform/d3d8/display_modes.h"
 #include "platform/d3d8/gl_context.h"
 #include "platform/d3d8/gl_state_cache.h"
+#include "platform/win32/termination.h"
 
 namespace d3d8 {
 
@@ -24,10 +24,6 @@ void FlipRows(Image& image) {
                      image.rgba.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
 }
 
-SDL_Window* NativeWindowOf(HWND window) {
-  return window != nullptr ? static_cast<SDL_Window*>(win32::NativeWindow(window)) : nullptr;
-}
-
 }  // namespace
 
 void ReadFramebufferPixels(int width, int height, Image& image) {
@@ -39,54 +35,27 @@ void ReadFramebufferPixels(int width, int height, Image& image) {
   FlipRows(image);
 }
 
-Status Presenter::EnterExclusiveFullScreen(SDL_Window* window, int width, int height, int refreshRate) {
-  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
-  std::vector<DisplayModeInfo> modes;
-  for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
-    SDL_DisplayMode mode{};
-    if (SDL_GetDisplayMode(display, i, &mode) == 0) modes.push_back({mode.w, mode.h, mode.refresh_rate, i});
+Status Presenter::EnterFullScreen(HWND window, int width, int height, int refreshRate) {
+  DisplayModes& modes = CurrentDisplayModes();
+  const std::vector<DisplayModeInfo> offered = modes.Offered(window);
+  if (const auto mode = ChooseFullscreenMode(offered, width, height, refreshRate)) {
+    if (const Status switched = modes.SwitchTo(window, *mode); !switched) return switched;
+    fullScreen_ = FullScreen::ModeSwitched;
+    win32::UndoAtTermination([&modes, window] { modes.Leave(window); });
+    return Status::Ok();
   }
-  const auto chosen = ChooseFullscreenMode(modes, width, height, refreshRate);
-  if (!chosen)
-    return Status::Failure("the display offers no " + std::to_string(width) + " x " + std::to_string(height) + " mode");
-  SDL_DisplayMode mode{};
-  if (SDL_GetDisplayMode(display, chosen->index, &mode) != 0 || SDL_SetWindowDisplayMode(window, &mode) != 0 ||
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)
-    return Status::Failure(std::string("cannot switch the display mode: ") + SDL_GetError());
+  if (const Status covered = modes.CoverDesktop(window); !covered) return covered;
+  fullScreen_ = FullScreen::Desktop;
+  options_.scaling = OutputScaling::Fit;
   return Status::Ok();
 }
 
-bool Presenter::SetDesktopFullScreen(HWND window, bool on) {
-  SDL_Window* sdl = NativeWindowOf(window);
-  if (sdl == nullptr) return false;
-  if (on == IsDesktopFullScreen(window)) return true;
-  if (on) {
-    Place place;
-    SDL_GetWindowPosition(sdl, &place.x, &place.y);
-    SDL_GetWindowSize(sdl, &place.width, &place.height);
-    windowedPlace_ = place;
-    // Without a window manager (a bare X server) nothing would resize the window for
-    // SDL's full screen; covering the display first makes it so everywhere.
-    SDL_Rect display{};
-    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(sdl)), &display) == 0) {
-      SDL_SetWindowPosition(sdl, display.x, display.y);
-      SDL_SetWindowSize(sdl, display.w, display.h);
-    }
-    return SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-  }
-  if (SDL_SetWindowFullscreen(sdl, 0) != 0) return false;
-  if (windowedPlace_) {
-    SDL_SetWindowSize(sdl, windowedPlace_->width, windowedPlace_->height);
-    SDL_SetWindowPosition(sdl, windowedPlace_->x, windowedPlace_->y);
-  }
-  return true;
+Status Presenter::SetDesktopFullScreen(HWND window, bool on) {
+  DisplayModes& modes = CurrentDisplayModes();
+  return on ? modes.CoverDesktop(window) : modes.Leave(window);
 }
 
-bool Presenter::IsDesktopFullScreen(HWND window) {
-  SDL_Window* sdl = NativeWindowOf(window);
-  return sdl != nullptr &&
-         (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
+bool Presenter::IsDesktopFullScreen(HWND window) { return CurrentDisplayModes().CoversDesktop(window); }
 
 void Presenter::Attach(GlContext* context, std::function<void()> afterSwap) {
   context_ = context;

@@ -1,6 +1,7 @@
 // The presenter: how a finished back buffer reaches the screen, as a swap chain does. It
 // owns everything between the device's picture and the window: full screen (the mode switch
-// of a full-screen device, and full screen on the desktop's own mode), the back buffer's
+// of a full-screen device, and full screen on the desktop's own mode, through the display
+// modes of display_modes.h), the back buffer's
 // scaling into the window's framebuffer, vsync, and reading the composed picture back for
 // a capture. A device's Present composes and swaps; a front end that paces frames itself
 // asks to swap on its own (`ownerSwaps`) and calls Swap when the frame's moment has come.
@@ -13,8 +14,6 @@
 #include "platform/d3d8/output_scaling.h"
 #include "platform/diagnostics/result.h"
 #include "platform/win32/win32.h"
-
-struct SDL_Window;
 
 namespace d3d8 {
 
@@ -50,8 +49,18 @@ class Presenter {
   const Options& options() const { return options_; }
 
   // Full screen on the desktop's own mode (no mode switch), or back to the window's place.
-  bool SetDesktopFullScreen(HWND window, bool on);
+  Status SetDesktopFullScreen(HWND window, bool on);
   static bool IsDesktopFullScreen(HWND window);
+
+  // Full screen for a device whose back buffer is width x height: the display switched to
+  // that size, at the refresh rate asked for where it is offered, else the nearest. A
+  // display that lacks the size is not switched: the window covers it at the desktop's own
+  // mode and the back buffer is scaled in with 4:3 kept and black bars (Direct3D would fail
+  // the device instead, and with it the most common choice of the settings dialog). A
+  // switched mode is given back however the process ends.
+  enum class FullScreen { None, ModeSwitched, Desktop };
+  Status EnterFullScreen(HWND window, int width, int height, int refreshRate);
+  FullScreen fullScreen() const { return fullScreen_; }
 
   // The next compose also copies the window's framebuffer, after the back buffer was scaled
   // into it and before the swap, into *capture.
@@ -64,9 +73,6 @@ class Presenter {
   void Swap();
 
   // ---- for the device ----------------------------------------------------------------------
-  // The device's window switched to full screen at width x height for its presentation
-  // parameters; the refresh rate asked for where the display offers it, else the nearest.
-  static Status EnterExclusiveFullScreen(SDL_Window* window, int width, int height, int refreshRate);
   // `afterSwap` lets a back buffer that follows the window be made again before the next
   // frame is drawn.
   void Attach(GlContext* context, std::function<void()> afterSwap);
@@ -74,14 +80,10 @@ class Presenter {
 
  private:
   Options options_;
+  FullScreen fullScreen_ = FullScreen::None;
   GlContext* context_ = nullptr;  // the device's, while it lives
   std::function<void()> afterSwap_;
   Capture* capture_ = nullptr;
-  // Where a window was before it covered the desktop, to go back there.
-  struct Place {
-    int x = 0, y = 0, width = 0, height = 0;
-  };
-  std::optional<Place> windowedPlace_;
 };
 
 // Reads the bound read framebuffer's width x height pixels, top row first.

@@ -439,16 +439,8 @@ bool IsCheckable(const Control& control) {
   return control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton;
 }
 
-// SDL falls back to a video driver without any display when it cannot reach the X
-// server. A dialog there could never be answered, so it is not shown; only a driver asked
-// for by name (tests use the dummy driver) is taken as meant.
-bool DialogsCanBeSeen() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr) return false;
-  if (SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0) return true;
-  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
-  return requested != nullptr && SDL_strcasecmp(requested, driver) == 0;
-}
+// A dialog that nobody could see could never be answered, so it is not shown.
+bool DialogsCanBeSeen() { return CheckDisplay().ok(); }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // once nothing else is posted; then WM_PAINT; then WM_TIMER. WM_PAINT and WM_TIMER are never
 // queued: they are made up when asked for, so they cannot pile up behind a stall.
 #include "platform/win32/internal.h"
+#include "platform/win32/termination.h"
 
 namespace win32 {
 
@@ -107,6 +108,7 @@ bool Matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
 }  // namespace
 
 void PumpSdlEvents() {
+  TakePendingTermination();
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Translate(event);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "platform/diagnostics/result.h"
 #include "platform/win32/types.h"
 
 struct HWND__;  // a window of our layer; the handle is its address
@@ -314,6 +315,12 @@ int DialogFocusId(HWND dialog);
 // carry; false for an unknown dialog or id.
 bool DialogItemRectInWindow(HWND dialog, int id, RECT* rect);
 
+
+// Whether a window can be seen at all: a display server was reached. Otherwise the reason,
+// for one line before the program gives up ("no display: set DISPLAY or WAYLAND_DISPLAY").
+// A video driver without a display counts only when asked for by name (tests use SDL's
+// dummy driver).
+Status CheckDisplay();
 
 // Back to the state of a fresh process: no windows, no classes, no quit, no timers.
 // For tests, which run many programs' worth of window work in one process.

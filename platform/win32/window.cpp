@@ -1,6 +1,7 @@
 // Window classes and windows on SDL2.
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "platform/win32/internal.h"
 
@@ -13,8 +14,9 @@ LayerState& State() {
 
 bool EnsureVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
-  // Ctrl+C and SIGTERM end the program as they end any other; SDL would turn them into a
-  // quit event that no Windows program ever receives.
+  // Ctrl+C and SIGTERM end the program as they end any other (after a switched display mode
+  // is given back: termination.h); SDL would turn them into a quit event that no Windows
+  // program ever receives.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // The process ends without releasing anything; SDL_Quit restores a changed display mode.
@@ -24,6 +26,21 @@ bool EnsureVideo() {
     std::atexit(SDL_Quit);
   }
   return true;
+}
+
+// SDL falls back to a video driver without any display when it cannot reach a display
+// server: windows there are never seen.
+Status CheckDisplay() {
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (requested == nullptr && SDL_getenv("DISPLAY") == nullptr && SDL_getenv("WAYLAND_DISPLAY") == nullptr)
+    return Status::Failure("no display: set DISPLAY or WAYLAND_DISPLAY");
+  if (!EnsureVideo()) return Status::Failure(std::string("no display: ") + SDL_GetError());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return Status::Failure("no display: no video driver");
+  const bool unseen = SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0;
+  if (unseen && (requested == nullptr || SDL_strcasecmp(requested, driver) != 0))
+    return Status::Failure(std::string("no display: only SDL's \"") + driver + "\" video driver could start");
+  return Status::Ok();
 }
 
 HWND FindWindowBySdlId(Uint32 windowId) {

@@ -101,7 +101,35 @@ TEST_F(GlPresentTest, FullScreenTakesTheNearestRateWhenEightyFiveIsNotOffered) {
   ASSERT_EQ(probe.GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop), S_OK);
   ASSERT_NE(desktop.RefreshRate, 85u) << "this display offers 85 Hz; the test needs one that does not";
   EXPECT_EQ(MakeDevice(desktop.Width, desktop.Height, FALSE, 85), S_OK);
-  EXPECT_EQ(MakeDevice(desktop.Width + 1, desktop.Height, FALSE, 85), E_FAIL) << "a size the display lacks";
+  EXPECT_EQ(device->presenter().fullScreen(), d3d8::Presenter::FullScreen::ModeSwitched);
+}
+
+TEST_F(GlPresentTest, FullScreenAtASizeTheDisplayLacksCoversItWithTheBackBufferFittedIn) {
+  window = CreateWindowExA(0, "GlPresentTest", "full", WS_POPUP, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr) << "no window: is an X server running?";
+  ShowWindow(window, SW_SHOW);
+  d3d8::OpenGlDevice probe;
+  D3DDISPLAYMODE desktop;
+  ASSERT_EQ(probe.GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop), S_OK);
+  ASSERT_NE(desktop.Width, 640u) << "this display offers 640 x 480; the test needs one that does not";
+  ASSERT_EQ(MakeDevice(640, 480, FALSE, 85), S_OK);
+  EXPECT_EQ(device->presenter().fullScreen(), d3d8::Presenter::FullScreen::Desktop);
+  EXPECT_EQ(device->BackBufferWidth(), 640);
+  EXPECT_EQ(device->BackBufferHeight(), 480);
+
+  // The whole display is the window's; the 4:3 picture sits in it with black bars.
+  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFF0000, 1.0f, 0);
+  d3d8::Presenter::Capture capture;
+  device->presenter().CaptureAtNextCompose(&capture);
+  ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  ASSERT_TRUE(capture.taken);
+  EXPECT_EQ(capture.image.width, static_cast<int>(desktop.Width));
+  EXPECT_EQ(capture.image.height, static_cast<int>(desktop.Height));
+  const int middleX = capture.image.width / 2, middleY = capture.image.height / 2;
+  EXPECT_TRUE(Near(Pixel(capture.image, middleX, middleY), {255, 0, 0}));
+  const bool wide = capture.image.width * 3 > capture.image.height * 4;
+  EXPECT_TRUE(Near(wide ? Pixel(capture.image, 0, middleY) : Pixel(capture.image, middleX, 0), {0, 0, 0}))
+      << "no bar";
 }
 
 TEST_F(GlPresentTest, FittedOutputFollowsTheWindowWithEqualBarsOnWideShapesAndNoneAt4To3) {

@@ -203,8 +203,8 @@ int RunPlay(std::span<const std::string_view> args) {
   d3d8::Presenter& presenter = gl->presenter();
   const HWND window = CreatePlayerWindow(options->windowWidth, options->windowHeight);
   if (window == nullptr) return kExitFailure;
-  if (options->fullscreen && !presenter.SetDesktopFullScreen(window, true))
-    std::fprintf(stderr, "orchard play: full screen refused; playing in the window\n");
+  if (const Status covered = options->fullscreen ? presenter.SetDesktopFullScreen(window, true) : Status::Ok(); !covered)
+    std::fprintf(stderr, "orchard play: full screen refused (%s); playing in the window\n", covered.error.c_str());
 
   d3d8::Presenter::Options output;
   output.scaling = options->scaling;
