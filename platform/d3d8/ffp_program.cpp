@@ -1,6 +1,8 @@
 #include "platform/d3d8/ffp_program.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace d3d8 {
 
@@ -8,7 +10,10 @@ namespace {
 
 // Matrices are uploaded as Direct3D stores them (row by row). GL reads them column by
 // column, so `M * v` in GLSL is Direct3D's row-vector product v * M.
-constexpr const char* kVertexShader = R"(#version 330 core
+// The bodies of the two shaders. The state a program is made for (ProgramKey) is declared
+// in front of them: as constants in a program made for one state, as uniforms in the
+// general program.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aTexCoord;
@@ -25,7 +30,6 @@ struct Light {
   vec3 attenuation;
 };
 uniform Light uLights[8];
-uniform int uLightCount;
 
 uniform mat4 uWorld;
 uniform mat4 uViewProjection;
@@ -33,13 +37,6 @@ uniform vec3 uEye;              // the camera in world space, for specular highl
 uniform vec3 uViewerDirection;  // towards the camera, when the viewer is not local
 uniform vec3 uPixelOffset;      // xy: half a pixel in clip units; z: 1 to remap depth
 
-uniform bool uLighting;
-uniform bool uHasVertexColour;
-uniform bool uColorVertex;
-uniform bool uSpecularEnable;
-uniform bool uNormalizeNormals;
-uniform bool uLocalViewer;
-uniform ivec4 uMaterialSource;  // diffuse, specular, ambient, emissive: 0 material, 1 colour 1
 uniform vec4 uGlobalAmbient;
 uniform vec4 uMaterialDiffuse;
 uniform vec4 uMaterialSpecular;
@@ -115,19 +112,13 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vTexCoord;
 
 uniform sampler2D uTexture;
-uniform bool uTextureBound;
-uniform ivec3 uColorStage;  // operation, argument 1, argument 2
-uniform ivec3 uAlphaStage;
 uniform vec4 uTextureFactor;
-uniform bool uAddSpecular;
-uniform bool uAlphaTest;
-uniform int uAlphaFunc;
 uniform int uAlphaRef;
 
 out vec4 fragColour;
@@ -206,7 +197,67 @@ bool ReadsTexture(DWORD operation, DWORD arg1, DWORD arg2) {
          (OperationReads(operation, 2) && (arg2 & kTaSelectMask) == kTaTexture);
 }
 
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+// The keyed state in front of the vertex shader's body: constants for a program made for
+// one state, uniforms for the general one.
+std::string VertexDeclarations(const ProgramKey* key) {
+  if (key == nullptr)
+    return "#version 330 core\n"
+           "uniform bool uLighting;\nuniform bool uHasVertexColour;\nuniform bool uColorVertex;\n"
+           "uniform bool uSpecularEnable;\nuniform bool uNormalizeNormals;\nuniform bool uLocalViewer;\n"
+           "uniform ivec4 uMaterialSource;\nuniform int uLightCount;\n";
+  const auto& m = key->materialSource;
+  return "#version 330 core\n"
+         "const bool uLighting = " + Bool(key->lighting) + ";\n"
+         "const bool uHasVertexColour = " + Bool(key->vertexColour) + ";\n"
+         "const bool uColorVertex = " + Bool(key->colorVertex) + ";\n"
+         "const bool uSpecularEnable = " + Bool(key->specular) + ";\n"
+         "const bool uNormalizeNormals = " + Bool(key->normalizeNormals) + ";\n"
+         "const bool uLocalViewer = " + Bool(key->localViewer) + ";\n"
+         "const ivec4 uMaterialSource = ivec4(" + std::to_string(m[0]) + ", " + std::to_string(m[1]) + ", " +
+         std::to_string(m[2]) + ", " + std::to_string(m[3]) + ");\n"
+         "const int uLightCount = " + std::to_string(key->lightCount) + ";\n";
+}
+
+std::string FragmentDeclarations(const ProgramKey* key) {
+  if (key == nullptr)
+    return "#version 330 core\n"
+           "uniform bool uTextureBound;\nuniform ivec3 uColorStage;\nuniform ivec3 uAlphaStage;\n"
+           "uniform bool uAddSpecular;\nuniform bool uAlphaTest;\nuniform int uAlphaFunc;\n";
+  auto ivec3 = [](DWORD a, DWORD b, DWORD c) {
+    return "ivec3(" + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ")";
+  };
+  const StageOps& ops = key->ops;
+  return "#version 330 core\n"
+         "const bool uTextureBound = " + Bool(key->textureBound) + ";\n"
+         "const ivec3 uColorStage = " + ivec3(ops.colorOp, ops.colorArg1, ops.colorArg2) + ";\n"
+         "const ivec3 uAlphaStage = " + ivec3(ops.alphaOp, ops.alphaArg1, ops.alphaArg2) + ";\n"
+         "const bool uAddSpecular = " + Bool(key->specular) + ";\n"
+         "const bool uAlphaTest = " + Bool(key->alphaTest) + ";\n"
+         "const int uAlphaFunc = " + std::to_string(key->alphaFunc) + ";\n";
+}
+
 }  // namespace
+
+ProgramKey ProgramKeyFor(const DeviceState& state, bool textureBound, bool vertexColour) {
+  auto flag = [&](D3DRENDERSTATETYPE s) { return state.RenderState(s) != FALSE; };
+  ProgramKey key;
+  key.lighting = flag(D3DRS_LIGHTING);
+  key.vertexColour = vertexColour;
+  key.colorVertex = flag(D3DRS_COLORVERTEX);
+  key.specular = flag(D3DRS_SPECULARENABLE);
+  key.normalizeNormals = flag(D3DRS_NORMALIZENORMALS);
+  key.localViewer = flag(D3DRS_LOCALVIEWER);
+  key.materialSource = {state.RenderState(D3DRS_DIFFUSEMATERIALSOURCE), state.RenderState(D3DRS_SPECULARMATERIALSOURCE),
+                        state.RenderState(D3DRS_AMBIENTMATERIALSOURCE), state.RenderState(D3DRS_EMISSIVEMATERIALSOURCE)};
+  for (const LightRecord& record : state.lights) key.lightCount += record.enabled ? 1 : 0;
+  key.textureBound = textureBound;
+  key.ops = EffectiveStageOps(state, textureBound);
+  key.alphaTest = flag(D3DRS_ALPHATESTENABLE);
+  key.alphaFunc = state.RenderState(D3DRS_ALPHAFUNC);
+  return key;
+}
 
 StageOps EffectiveStageOps(const DeviceState& state, bool textureBound) {
   const auto& stage = state.stageStates[0];
@@ -227,8 +278,10 @@ StageOps EffectiveStageOps(const DeviceState& state, bool textureBound) {
   return ops;
 }
 
-Status FixedFunctionProgram::Create() {
-  Result<GlProgram> linked = LinkGlProgram("fixed-function program", kVertexShader, kFragmentShader);
+Status FixedFunctionProgram::Create(const ProgramKey* key) {
+  const std::string vertex = VertexDeclarations(key) + kVertexShader;
+  const std::string fragment = FragmentDeclarations(key) + kFragmentShader;
+  Result<GlProgram> linked = LinkGlProgram("fixed-function program", vertex.c_str(), fragment.c_str());
   if (!linked) return Status::Failure(linked.error);
   program_ = std::move(*linked.value);
   const GLuint p = program_.get();
@@ -351,6 +404,38 @@ void FixedFunctionProgram::SetShading(const DeviceState& state, bool textureBoun
   glUniform1i(alphaFunc_, static_cast<GLint>(state.RenderState(D3DRS_ALPHAFUNC)));
   // The reference is an 8-bit value in the low byte: 0x08000000 means 0.
   glUniform1i(alphaRef_, static_cast<GLint>(state.RenderState(D3DRS_ALPHAREF) & 0xFF));
+}
+
+void FixedFunctionProgram::BringUpToDate(const DeviceState& state, const UniformGenerations& current,
+                                         const DrawTarget& target, bool textureBound) {
+  if (uploaded_.target != current.target) SetTarget(target.width, target.height, target.remapDepth);
+  if (uploaded_.transforms != current.transforms) SetTransforms(state);
+  if (uploaded_.lights != current.lights) SetLights(state);
+  if (uploaded_.material != current.material) SetMaterial(state.material);
+  if (uploaded_.shading != current.shading) SetShading(state, textureBound);
+  uploaded_ = current;
+}
+
+FixedFunctionProgram* FixedFunctionPrograms::For(const DeviceState& state, bool textureBound, bool vertexColour) {
+  if (!variants_) {
+    if (!general_) {
+      general_ = std::make_unique<FixedFunctionProgram>();
+      if (!general_->Create(nullptr)) general_.reset();
+    }
+    return general_.get();
+  }
+  const ProgramKey key = ProgramKeyFor(state, textureBound, vertexColour);
+  if (last_ != nullptr && key == lastKey_) return last_;
+  auto found = std::find_if(made_.begin(), made_.end(), [&](const Made& m) { return m.key == key; });
+  if (found == made_.end()) {
+    auto program = std::make_unique<FixedFunctionProgram>();
+    if (!program->Create(&key)) return nullptr;  // the reason went to the diagnostics
+    made_.push_back({key, std::move(program)});
+    found = std::prev(made_.end());
+  }
+  lastKey_ = key;
+  last_ = found->program.get();
+  return last_;
 }
 
 void FixedFunctionProgram::SetVertexHasColour(bool hasColour) {

@@ -1,12 +1,19 @@
-// Direct3D 8's fixed-function pipeline as one GLSL 3.30 program: per-vertex lighting with
-// the colour clamped per vertex, texture stage 0, specular add and the alpha test. The
-// uploads take the device's state records; each needs the program bound.
+// Direct3D 8's fixed-function pipeline in GLSL 3.30: per-vertex lighting with the colour
+// clamped per vertex, texture stage 0, specular add and the alpha test. One source, made
+// into a program per state that decides a branch (ProgramKey), as fixed-function emulation
+// layers do: in each, that state is constant, so the shaders run no branch per vertex or
+// pixel that the state already decides (a software renderer pays for every one). A general
+// program with all of it as uniforms is what the variants are checked against. The uploads
+// take the device's state records; each needs the program bound.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/d3d8/device_state.h"
 #include "platform/d3d8/gl_objects.h"
@@ -17,12 +24,40 @@ namespace d3d8 {
 struct StageOps {
   DWORD colorOp = kTopModulate, colorArg1 = kTaTexture, colorArg2 = kTaCurrent;
   DWORD alphaOp = kTopSelectArg1, alphaArg1 = kTaTexture, alphaArg2 = kTaCurrent;
+  bool operator==(const StageOps&) const = default;
 };
 StageOps EffectiveStageOps(const DeviceState& state, bool textureBound);
 
+// The state a program is made for.
+struct ProgramKey {
+  bool lighting = true, vertexColour = false, colorVertex = true, specular = false;
+  bool normalizeNormals = false, localViewer = true;
+  std::array<DWORD, 4> materialSource{};  // diffuse, specular, ambient, emissive
+  int lightCount = 0;
+  bool textureBound = false;
+  StageOps ops;
+  bool alphaTest = false;
+  DWORD alphaFunc = 0;
+  bool operator==(const ProgramKey&) const = default;
+};
+ProgramKey ProgramKeyFor(const DeviceState& state, bool textureBound, bool vertexColour);
+
+// How often each group of uniforms has changed in the device; a program that has seen an
+// older count uploads the group again when it is next used.
+struct UniformGenerations {
+  std::uint64_t target = 1, transforms = 1, lights = 1, material = 1, shading = 1;
+};
+
+struct DrawTarget {
+  int width = 1, height = 1;
+  bool remapDepth = false;
+};
+
 class FixedFunctionProgram {
  public:
-  Status Create();
+  // For the state of `key`, or the general program when it is null. A failure's log has
+  // gone to the diagnostics.
+  Status Create(const ProgramKey* key);
   GLuint id() const { return program_.get(); }
 
   // Render-target size for the pixel-centre offset; remapDepth when clip space cannot be
@@ -33,6 +68,9 @@ class FixedFunctionProgram {
   void SetMaterial(const D3DMATERIAL8& material);
   void SetShading(const DeviceState& state, bool textureBound);
   void SetVertexHasColour(bool hasColour);
+  // Uploads whatever changed since this program was last used.
+  void BringUpToDate(const DeviceState& state, const UniformGenerations& current, const DrawTarget& target,
+                     bool textureBound);
 
  private:
   struct LightLocations {
@@ -50,6 +88,27 @@ class FixedFunctionProgram {
   GLint texture_ = -1, textureBound_ = -1, colorStage_ = -1, alphaStage_ = -1;
   GLint textureFactor_ = -1, addSpecular_ = -1, alphaTest_ = -1, alphaFunc_ = -1, alphaRef_ = -1;
   int uploadedVertexColour_ = -1;  // the last value uploaded
+  UniformGenerations uploaded_{0, 0, 0, 0, 0};
+};
+
+// The programs of one device, made on first use and kept.
+class FixedFunctionPrograms {
+ public:
+  // The program for the state in force; null when it cannot be made.
+  FixedFunctionProgram* For(const DeviceState& state, bool textureBound, bool vertexColour);
+  // Off: every draw uses the general program (what the variants are compared with).
+  void UseVariants(bool on) { variants_ = on; }
+
+ private:
+  struct Made {
+    ProgramKey key;
+    std::unique_ptr<FixedFunctionProgram> program;
+  };
+  bool variants_ = true;
+  std::vector<Made> made_;
+  std::unique_ptr<FixedFunctionProgram> general_;
+  ProgramKey lastKey_;
+  FixedFunctionProgram* last_ = nullptr;
 };
 
 }  // namespace d3d8

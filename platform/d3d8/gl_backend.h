@@ -20,13 +20,16 @@ struct GlBackend {
   GlStateCache cache;
   BackBuffer backBuffer;
   int requestedSamples = 0;      // as asked at CreateDevice, for a back buffer made again
-  FixedFunctionProgram program;
+  FixedFunctionPrograms programs;
+  UniformGenerations generations;      // what the programs' uniforms must have caught up with
+  DrawTarget target;                    // the back buffer's size, for the pixel-centre offset
+  FixedFunctionProgram* current = nullptr;  // the program of the last draw
+  bool currentVertexColour = false;          // and the vertex colours it was chosen for
   GlSampler stageZeroSampler;
   GlTextRenderer text;
 
   bool clipControl = false;      // Direct3D's 0..w depth range set through glClipControl
   float maxAnisotropy = 0.0f;    // 0: no anisotropic filtering
-  bool textureBound = false;     // as last uploaded to the program
 };
 
 }  // namespace d3d8

@@ -157,7 +157,6 @@ HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, D
   backend->requestedSamples = samples;
   if (const Status made = backend->backBuffer.Create(width, height, samples, parameters->EnableAutoDepthStencil != FALSE); !made)
     return Fail(made.error);
-  if (const Status made = backend->program.Create(); !made) return Fail(made.error);
   if (const Status made = backend->text.Create(); !made) return Fail(made.error);
   backend->stageZeroSampler = MakeGlSampler();
 
@@ -171,11 +170,13 @@ HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, D
   glFrontFace(GL_CCW);
 
   backend->cache.Invalidate();
-  backend->cache.UseProgram(backend->program.id());
-  backend->program.SetTarget(width, height, !backend->clipControl);
+  backend->target = {width, height, !backend->clipControl};
   backend->cache.BindSampler(0, backend->stageZeroSampler.get());
 
   state_ = DeviceState();
+  // The program of the first draws, made now so that a driver that cannot run our shaders
+  // fails the device rather than every draw (its log has gone to the diagnostics).
+  if (backend->programs.For(state_, false, false) == nullptr) return Fail("the fixed-function program cannot be made");
   state_.renderStates[D3DRS_ZENABLE] = parameters->EnableAutoDepthStencil != FALSE ? D3DZB_TRUE : D3DZB_FALSE;
   state_.dirty = kDirtyAll;
   gl_ = std::move(backend);
@@ -293,26 +294,43 @@ void OpenGlDevice::ApplySampler() {
   }
 }
 
-void OpenGlDevice::ApplyDrawState() {
+bool OpenGlDevice::ApplyDrawState(bool vertexColour) {
   GlStateCache& cache = gl_->cache;
-  FixedFunctionProgram& program = gl_->program;
   cache.BindDrawFramebuffer(gl_->backBuffer.DrawFramebuffer());
   cache.Viewport(0, 0, gl_->backBuffer.width(), gl_->backBuffer.height());
-  cache.UseProgram(program.id());
   const std::uint32_t dirty = state_.dirty;
-  if (dirty == 0) return;
+  if (dirty == 0 && gl_->current != nullptr && vertexColour == gl_->currentVertexColour) {
+    cache.UseProgram(gl_->current->id());
+    return true;
+  }
   if ((dirty & kDirtyPipeline) != 0) ApplyPipeline();
-  if ((dirty & kDirtyTransforms) != 0) program.SetTransforms(state_);
-  if ((dirty & kDirtyLights) != 0) program.SetLights(state_);
-  if ((dirty & kDirtyMaterial) != 0) program.SetMaterial(state_.material);
+  UniformGenerations& generations = gl_->generations;
+  if ((dirty & kDirtyTransforms) != 0) ++generations.transforms;
+  if ((dirty & kDirtyLights) != 0) ++generations.lights;
+  if ((dirty & kDirtyMaterial) != 0) ++generations.material;
+  if ((dirty & kDirtyShading) != 0) ++generations.shading;
   const auto* texture = dynamic_cast<GlTexture2D*>(state_.texture0);
   if ((dirty & kDirtyTexture) != 0) {
     cache.BindTexture(0, texture != nullptr ? texture->id() : 0);
     cache.BindSampler(0, gl_->stageZeroSampler.get());
   }
-  if ((dirty & kDirtyShading) != 0) program.SetShading(state_, texture != nullptr);
   if ((dirty & kDirtySampler) != 0) ApplySampler();
   state_.dirty = 0;
+
+  FixedFunctionProgram* program = gl_->programs.For(state_, texture != nullptr, vertexColour);
+  gl_->current = program;
+  gl_->currentVertexColour = vertexColour;
+  if (program == nullptr) return false;
+  cache.UseProgram(program->id());
+  program->BringUpToDate(state_, generations, gl_->target, texture != nullptr);
+  program->SetVertexHasColour(vertexColour);
+  return true;
+}
+
+void OpenGlDevice::UseProgramVariants(bool on) {
+  if (!gl_) return;
+  gl_->programs.UseVariants(on);
+  gl_->current = nullptr;
 }
 
 HRESULT OpenGlDevice::DrawSubset(ID3DXMesh* mesh, DWORD attribute) {
@@ -321,8 +339,7 @@ HRESULT OpenGlDevice::DrawSubset(ID3DXMesh* mesh, DWORD attribute) {
   if (attribute >= glMesh->subsetCount()) return S_OK;  // no faces carry that attribute
   const GlMesh::Range& range = glMesh->subset(attribute);
   if (range.count == 0) return S_OK;
-  ApplyDrawState();
-  gl_->program.SetVertexHasColour(glMesh->hasVertexColours());
+  if (!ApplyDrawState(glMesh->hasVertexColours())) return E_FAIL;
   gl_->cache.BindVertexArray(glMesh->vertexArray());
   glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(range.byteOffset));
   return S_OK;
@@ -417,9 +434,9 @@ bool OpenGlDevice::ResizeBackBuffer(int width, int height) {
   // Framebuffer names may be reused by the new buffer: forget every binding, and apply the
   // device state afresh at the next draw.
   gl_->cache.Invalidate();
-  gl_->cache.UseProgram(gl_->program.id());
   gl_->cache.BindSampler(0, gl_->stageZeroSampler.get());
-  gl_->program.SetTarget(width, height, !gl_->clipControl);
+  gl_->target = {width, height, !gl_->clipControl};
+  ++gl_->generations.target;
   state_.dirty = kDirtyAll;
   return true;
 }
@@ -515,7 +532,7 @@ bool OpenGlDevice::Ready() { return gl_ && gl_->context->EnsureCurrent(); }
 OpenGlDevice::SamplerParameters OpenGlDevice::StageZeroSampler() {
   SamplerParameters parameters;
   if (!Ready()) return parameters;
-  ApplyDrawState();
+  ApplyDrawState(false);
   const GLuint sampler = gl_->stageZeroSampler.get();
   glGetSamplerParameteriv(sampler, GL_TEXTURE_MIN_FILTER, &parameters.minFilter);
   glGetSamplerParameteriv(sampler, GL_TEXTURE_MAG_FILTER, &parameters.magFilter);

@@ -65,6 +65,9 @@ class OpenGlDevice final : public RenderDevice {
   // The back buffer as drawn so far (multisampling resolved), top row first, alpha 255 as
   // an X8R8G8B8 surface reads. False before CreateDevice.
   bool ReadBackBuffer(Image& image);
+  // Off: every draw uses the general fixed-function program instead of the one made for
+  // its state. On by default; tests compare the two.
+  void UseProgramVariants(bool on);
   // Waits until the GL has finished every call made so far.
   void Finish();
   // Number of samples per pixel of the back buffer (0: not multisampled).
@@ -86,7 +89,8 @@ class OpenGlDevice final : public RenderDevice {
  private:
   // The device exists and its context is current.
   bool Ready();
-  void ApplyDrawState();
+  // False when no program can be made for the state in force.
+  bool ApplyDrawState(bool vertexColour);
   void ApplyPipeline();
   void ApplySampler();
   // Gives the back buffer a new size, samples and depth kept; the device state is applied

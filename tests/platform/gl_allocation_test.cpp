@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/app_state.h"
+#include "render/run_state.h"
 #include "render/assets.h"
 #include "render/display_device.h"
 #include "scenes/frame_driver.h"

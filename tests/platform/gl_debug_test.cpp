@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "render/run_state.h"
 #include "platform/d3d8/gl_debug.h"
 #include "platform/d3d8/gl_device.h"
 #include "platform/win32/win32.h"

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "app/app_state.h"
+#include "render/run_state.h"
 #include "platform/d3d8/display_mode_choice.h"
 #include "platform/d3dx/font_rasterizer.h"
 #include "render/display_device.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "render/run_state.h"
 #include "platform/win32/win32.h"
 #include "render/display_device.h"
 #include "platform/d3d8/recording_device.h"
