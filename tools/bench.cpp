@@ -19,14 +19,22 @@ namespace orchard {
 const CommandSpec kBenchSpec{
     .name = "bench",
     .description =
-    "Creates the OpenGL device off-screen, loads the assets, renders a warm-up, then N frames\n"
-    "spread evenly over the whole timeline, waiting for the GL to finish each one so that\n"
-    "the time is the real cost. The floor is the same number of frames that only clear and\n"
-    "present, on the same context. Prints one line:\n"
-    "  {\"size\":\"800x600\",\"frames\":N,\"median_ms\":…,\"p95_ms\":…,\"fps\":…,\n"
-    "   \"floor_median_ms\":…,\"floor_p95_ms\":…,\"ratio\":median_ms/floor_median_ms}\n",
+    "Creates the OpenGL device off-screen, loads the assets, renders a warm-up, then times\n"
+    "frames, waiting for the GL to finish each one so that the time is the real cost: N frames\n"
+    "spread evenly over the whole timeline, or with --from the consecutive frames of one\n"
+    "stretch (--from MS --to MS --step MS, e.g. 1/60 s steps over the heaviest shot). Each\n"
+    "frame's time is split into the CPU time of applying state and uploading uniforms, of\n"
+    "submitting draws, and the wait for the GL to finish. The floor is the same number of\n"
+    "frames that only clear and present, on the same context. Prints one JSON line:\n"
+    "  {\"size\":\"800x600\",\"from\":…,\"to\":…,\"frames\":N,\"median_ms\":…,\"p95_ms\":…,\n"
+    "   \"fps\":…,\"state_ms\":…,\"submit_ms\":…,\"wait_ms\":…,\"draws\":…,\"floor_median_ms\":…,\n"
+    "   \"floor_p95_ms\":…,\"ratio\":median_ms/floor_median_ms}\n"
+    "where state_ms, submit_ms, wait_ms and draws are medians per frame.\n",
     .options = {option::Root(), option::Size("800x600"),
-     WholeOption("frames", "N", 1, 1000000, "frames to time (default: 300)")},
+                WholeOption("frames", "N", 1, 1000000, "frames spread over the timeline (default: 300)"),
+                ValueOption("from", ValueType::Time, "MS", "the first frame of a stretch"),
+                ValueOption("to", ValueType::Time, "MS", "the end of the stretch, not included"),
+                WholeOption("step", "MS", 1, 294000, "milliseconds between frames of the stretch (default: 17)")},
 };
 
 const Command kBenchCommand{
@@ -43,6 +51,7 @@ struct Timing {
 
 // Nearest-rank percentiles of the frame times, in milliseconds.
 Timing Summarise(std::vector<double> times) {
+  if (times.empty()) return {};
   std::sort(times.begin(), times.end());
   auto rank = [&](double percent) {
     const auto index = static_cast<std::size_t>(percent / 100.0 * static_cast<double>(times.size()) + 0.999999);
@@ -65,13 +74,26 @@ int RunBench(std::span<const std::string_view> args) {
     options.width = size->width;
     options.height = size->height;
   }
-  const int frames = parsed.Whole("frames").value_or(300);
+  // The times to render: a stretch of consecutive frames, or N spread over the timeline.
+  std::vector<std::int32_t> times;
+  const auto from = parsed.Time("from");
+  if (from) {
+    const std::int32_t to = parsed.Time("to").value_or(*from + 1000);
+    const int step = parsed.Whole("step").value_or(17);
+    if (to <= *from) return UsageError("bench", "--to must come after --from");
+    for (std::int64_t t = *from; t < to; t += step) times.push_back(static_cast<std::int32_t>(t));
+  } else {
+    if (parsed.Has("to") || parsed.Has("step")) return UsageError("bench", "--to and --step need --from");
+    const int frames = parsed.Whole("frames").value_or(300);
+    for (int i = 0; i < frames; ++i)
+      times.push_back(static_cast<std::int32_t>(static_cast<std::int64_t>(i) * kDemoEnd / frames));
+  }
+  const int frames = static_cast<int>(times.size());
 
   auto device = std::make_unique<d3d8::OpenGlDevice>();
   d3d8::OpenGlDevice* gl = device.get();
   if (!StartDemoSession("bench", options, std::move(device))) return kExitFailure;
 
-  auto timeAt = [&](int i) { return static_cast<std::int32_t>(static_cast<std::int64_t>(i) * kDemoEnd / frames); };
   auto renderAt = [&](std::int32_t t) {
     RestoreSceneStateAt(t);
     RenderFrame(t);
@@ -79,14 +101,29 @@ int RunBench(std::span<const std::string_view> args) {
   };
   // Warm-up: one pass over the timeline at a coarse step, so that shader variants and
   // uploads are made before anything is timed.
-  for (int i = 0; i < std::min(frames, 30); ++i) renderAt(static_cast<std::int32_t>(i * (kDemoEnd / 30)));
+  for (int i = 0; i < 30; ++i) renderAt(static_cast<std::int32_t>(i * (kDemoEnd / 30)));
 
-  std::vector<double> frameTimes(static_cast<std::size_t>(frames));
-  for (int i = 0; i < frames; ++i) {
+  // A stretch starts where a run that reached it would be; its frames then follow on.
+  if (from) RestoreSceneStateAt(*from);
+  std::vector<double> frameTimes(times.size()), stateTimes(times.size()), submitTimes(times.size()),
+      waitTimes(times.size()), draws(times.size());
+  gl->MeasureCosts(true);
+  gl->TakeCosts();
+  for (std::size_t i = 0; i < times.size(); ++i) {
     const auto start = Clock::now();
-    renderAt(timeAt(i));
-    frameTimes[static_cast<std::size_t>(i)] = Milliseconds(Clock::now() - start);
+    if (!from) RestoreSceneStateAt(times[i]);
+    RenderFrame(times[i]);
+    const auto submitted = Clock::now();
+    gl->Finish();
+    const auto finished = Clock::now();
+    frameTimes[i] = Milliseconds(finished - start);
+    waitTimes[i] = Milliseconds(finished - submitted);
+    const d3d8::OpenGlDevice::CostSplit split = gl->TakeCosts();
+    stateTimes[i] = split.stateMs;
+    submitTimes[i] = split.submitMs;
+    draws[i] = split.draws;
   }
+  gl->MeasureCosts(false);
   std::vector<double> floorTimes(static_cast<std::size_t>(frames));
   for (int i = 0; i < frames; ++i) {
     const auto start = Clock::now();
@@ -101,10 +138,13 @@ int RunBench(std::span<const std::string_view> args) {
   const Timing frame = Summarise(frameTimes);
   const Timing floor = Summarise(floorTimes);
   std::printf(
-      "{\"size\":\"%dx%d\",\"frames\":%d,\"median_ms\":%.3f,\"p95_ms\":%.3f,\"fps\":%.1f,"
+      "{\"size\":\"%dx%d\",\"from\":%d,\"to\":%d,\"frames\":%d,\"median_ms\":%.3f,\"p95_ms\":%.3f,"
+      "\"fps\":%.1f,\"state_ms\":%.3f,\"submit_ms\":%.3f,\"wait_ms\":%.3f,\"draws\":%.0f,"
       "\"floor_median_ms\":%.3f,\"floor_p95_ms\":%.3f,\"ratio\":%.2f}\n",
-      options.width, options.height, frames, frame.median, frame.p95, frame.median > 0 ? 1000.0 / frame.median : 0.0,
-      floor.median, floor.p95, floor.median > 0 ? frame.median / floor.median : 0.0);
+      options.width, options.height, times.front(), times.back(), frames, frame.median, frame.p95,
+      frame.median > 0 ? 1000.0 / frame.median : 0.0, Summarise(stateTimes).median, Summarise(submitTimes).median,
+      Summarise(waitTimes).median, Summarise(draws).median, floor.median, floor.p95,
+      floor.median > 0 ? frame.median / floor.median : 0.0);
   return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 

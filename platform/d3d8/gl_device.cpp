@@ -339,9 +339,17 @@ HRESULT OpenGlDevice::DrawSubset(ID3DXMesh* mesh, DWORD attribute) {
   if (attribute >= glMesh->subsetCount()) return S_OK;  // no faces carry that attribute
   const GlMesh::Range& range = glMesh->subset(attribute);
   if (range.count == 0) return S_OK;
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point begun = measuring_ ? Clock::now() : Clock::time_point{};
   if (!ApplyDrawState(glMesh->hasVertexColours())) return E_FAIL;
+  const Clock::time_point applied = measuring_ ? Clock::now() : Clock::time_point{};
   gl_->cache.BindVertexArray(glMesh->vertexArray());
   glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(range.byteOffset));
+  if (measuring_) {
+    costs_.stateMs += std::chrono::duration<double, std::milli>(applied - begun).count();
+    costs_.submitMs += std::chrono::duration<double, std::milli>(Clock::now() - applied).count();
+    ++costs_.draws;
+  }
   return S_OK;
 }
 
@@ -519,6 +527,12 @@ bool OpenGlDevice::ReadBackBuffer(Image& image) {
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   state_.dirty |= kDirtyPipeline;
   return true;
+}
+
+OpenGlDevice::CostSplit OpenGlDevice::TakeCosts() {
+  const CostSplit taken = costs_;
+  costs_ = {};
+  return taken;
 }
 
 void OpenGlDevice::Finish() {

@@ -68,6 +68,16 @@ class OpenGlDevice final : public RenderDevice {
   // Off: every draw uses the general fixed-function program instead of the one made for
   // its state. On by default; tests compare the two.
   void UseProgramVariants(bool on);
+  // Where the CPU time of drawing goes, for `orchard bench`: applying state and uploading
+  // uniforms, and submitting draws, summed since the last Take. Off by default; the clock
+  // is read only while it is on.
+  struct CostSplit {
+    double stateMs = 0;
+    double submitMs = 0;
+    int draws = 0;
+  };
+  void MeasureCosts(bool on) { measuring_ = on; }
+  CostSplit TakeCosts();
   // Waits until the GL has finished every call made so far.
   void Finish();
   // Number of samples per pixel of the back buffer (0: not multisampled).
@@ -100,6 +110,8 @@ class OpenGlDevice final : public RenderDevice {
   void ReportStartUp();
 
   Presenter presenter_;
+  bool measuring_ = false;
+  CostSplit costs_;
   // When CreateDevice was called, for the start-up line of ORCHARD_TIMING=1; cleared by the
   // first Present.
   std::optional<std::chrono::steady_clock::time_point> askedAt_;
