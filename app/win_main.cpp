@@ -76,6 +76,8 @@ int WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   UpdateWindow(MainWindow);
   SetForegroundWindow(MainWindow);
 
+  // The files are read on other threads while the device is made; LoadAssets takes them.
+  ReadAssetsAhead();
   if (FAILED(InitD3D(DisplaySettings))) {
     ShowWarning("InitD3D failed!");
     return 0;

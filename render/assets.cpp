@@ -1,8 +1,11 @@
 #include "render/assets.h"
 
-#include "render/display_device.h"
+#include <string>
+#include <vector>
 
 #include "platform/d3dx/d3dx.h"
+#include "platform/d3dx/read_ahead.h"
+#include "render/display_device.h"
 
 const char AssetNames[22][kAssetNameLength] = {
     "Data\\kapelle_innen.x",   "Data\\jesus.x",          "Data\\woman.x",
@@ -58,6 +61,12 @@ IDirect3DTexture8* TreeTexture = nullptr;
 
 namespace {
 
+// How each table's textures are filtered, and the tree texture's colour key: opaque black
+// becomes transparent black, which the trees rely on.
+constexpr DWORD kSceneTextureFilter = D3DX_FILTER_TRIANGLE;
+constexpr DWORD kPictureFilter = D3DX_FILTER_LINEAR;
+constexpr D3DCOLOR kTreeColorKey = 0xFF000000;
+
 // One text buffer for every message; the longest is 23 characters and a 99-character name.
 char MessageText[23 + kAssetNameLength];
 
@@ -97,12 +106,24 @@ void LoadTexture(const char* name, DWORD filter, D3DCOLOR colorKey, IDirect3DTex
 bool LoadAssets() {
   for (int slot = 0; slot < kMeshCount; ++slot) LoadMesh(slot);
   for (int slot = 0; slot < kSceneTextureCount; ++slot)
-    LoadTexture(AssetNames[kFirstSceneTextureName + slot], D3DX_FILTER_TRIANGLE, 0,
-                &SceneTextures[slot]);
+    LoadTexture(AssetNames[kFirstSceneTextureName + slot], kSceneTextureFilter, 0, &SceneTextures[slot]);
   for (int picture = 1; picture <= kPictureCount; ++picture)
-    LoadTexture(AssetNames[kFirstPictureName + picture - 1], D3DX_FILTER_LINEAR, 0,
-                &PictureTextures[picture]);
-  // Opaque black becomes transparent black: the trees rely on it.
-  LoadTexture(TreeTextureName, D3DX_FILTER_TRIANGLE, 0xFF000000, &TreeTexture);
+    LoadTexture(AssetNames[kFirstPictureName + picture - 1], kPictureFilter, 0, &PictureTextures[picture]);
+  LoadTexture(TreeTextureName, kSceneTextureFilter, kTreeColorKey, &TreeTexture);
   return true;
+}
+
+void ReadAssetsAhead() {
+  std::vector<std::string> meshes;
+  std::vector<d3dx::TextureReading> textures;
+  for (const AssetFile& asset : AssetFiles) {
+    switch (asset.table) {
+      case AssetTable::Mesh: meshes.emplace_back(asset.file); break;
+      case AssetTable::SceneTexture: textures.push_back({asset.file, kSceneTextureFilter, 0}); break;
+      case AssetTable::Picture: textures.push_back({asset.file, kPictureFilter, 0}); break;
+      case AssetTable::TreeTexture: textures.push_back({asset.file, kSceneTextureFilter, kTreeColorKey}); break;
+      case AssetTable::Music: break;
+    }
+  }
+  d3dx::ReadAhead(meshes, textures);
 }

@@ -68,3 +68,8 @@ extern IDirect3DTexture8* TreeTexture;                           // LoadAssets
 
 // Loads every mesh and image in slot order; always true.
 bool LoadAssets();
+
+// Starts reading and decoding every mesh and image on other threads, so that LoadAssets,
+// called after the device is made, finds them ready. Nothing else changes: LoadAssets
+// makes the same objects in the same order with the same warnings.
+void ReadAssetsAhead();

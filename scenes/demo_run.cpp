@@ -11,6 +11,7 @@ void ApplyDisplayChoices(HWND window, const DisplaySettingsRecord& settings, boo
 }
 
 HRESULT StartDemo() {
+  ReadAssetsAhead();
   if (FAILED(InitD3D(DisplaySettings))) return E_FAIL;
   LoadAssets();
   return S_OK;

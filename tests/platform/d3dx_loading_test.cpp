@@ -10,6 +10,7 @@
 #include "platform/d3d8/gl_objects.h"
 #include "platform/d3d8/recording_device.h"
 #include "platform/d3dx/d3dx.h"
+#include "platform/d3dx/read_ahead.h"
 #include "platform/diagnostics/diagnostics.h"
 #include "tests/platform/gl_test_support.h"
 
@@ -132,6 +133,33 @@ TEST_F(D3dxLoadingTest, EveryFailureSaysWhyOnTheDiagnostics) {
   EXPECT_EQ(captured.reports()[2].subject, "test program");
   EXPECT_NE(captured.reports()[2].reason.find("undefinedName"), std::string::npos)
       << "the compiler's log: " << captured.reports()[2].reason;
+}
+
+TEST_F(D3dxLoadingTest, WhatWasReadAheadIsTakenInTheLoadersOrderWithItsReportsThen) {
+  const std::string good = kFixtures + "scenes/two_subsets.x", broken = kFixtures + "xfile/broken/truncated.x";
+  const std::string picture = kFixtures + "scenes/stand_in.jpg", damaged = kFixtures + "jpeg/truncated.jpg";
+  d3dx::ReadAhead({good, broken}, {{picture, D3DX_FILTER_TRIANGLE, 0xFF000000}, {damaged, D3DX_FILTER_TRIANGLE, 0}});
+  CapturedReports captured;
+  const auto loadTexture = [&](const std::string& file, D3DCOLOR key) {
+    IDirect3DTexture8* texture = nullptr;
+    D3DXCreateTextureFromFileExA(recorder.get(), file.c_str(), 0, 0, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                 D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, key, nullptr, nullptr,
+                                 &texture);
+    return texture;
+  };
+  // The reverse of the reading order: the reports follow the loaders, not the readers.
+  EXPECT_EQ(loadTexture(damaged, 0), nullptr);
+  EXPECT_NE(loadTexture(picture, 0xFF000000), nullptr);
+  ID3DXMesh* mesh = nullptr;
+  DWORD count = 0;
+  EXPECT_EQ(D3DXLoadMeshFromX(broken.c_str(), 0, recorder.get(), nullptr, nullptr, &count, &mesh), E_FAIL);
+  EXPECT_EQ(D3DXLoadMeshFromX(good.c_str(), 0, recorder.get(), nullptr, nullptr, &count, &mesh), S_OK);
+  EXPECT_EQ(count, 2u);
+  ASSERT_EQ(captured.reports().size(), 2u);
+  EXPECT_NE(captured.reports()[0].subject.find("truncated.jpg"), std::string::npos);
+  EXPECT_NE(captured.reports()[1].subject.find("truncated.x"), std::string::npos);
+  // Taken once: a second load reads the file itself, and fares the same.
+  EXPECT_EQ(D3DXLoadMeshFromX(good.c_str(), 0, recorder.get(), nullptr, nullptr, &count, &mesh), S_OK);
 }
 
 }  // namespace

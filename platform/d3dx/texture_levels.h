@@ -1,0 +1,17 @@
+// What D3DXCreateTextureFromFileExA makes of a JPEG file before the device sees it: the
+// picture decoded, the colour key applied, the mip chain filtered. One function, so the
+// loader and the read-ahead make the same levels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/d3d8types.h"
+#include "platform/d3dx/image.h"
+
+namespace d3dx {
+
+// The whole chain, level 0 the picture as decoded (with the key applied when it is not 0).
+Result<std::vector<Image>> MakeTextureLevels(const std::string& path, DWORD mipFilter, D3DCOLOR colorKey);
+
+}  // namespace d3dx
