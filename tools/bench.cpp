@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/d3d8/gl_device.h"
 #include "render/display_device.h"
 #include "scenes/frame_driver.h"

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "platform/d3d8/gl_device.h"
 #include "scenes/frame_driver.h"
 #include "scenes/scenes.h"
