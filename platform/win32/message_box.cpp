@@ -162,7 +162,7 @@ std::optional<int> ShowBox(const std::string& text, const std::string& caption, 
   KeepFullScreenWindowsWhileShown keep;
   const INT_PTR answer = RunDialog(LayOutBox(std::move(font), text, caption, type, work),
                                    MessageBoxProc, 0);
-  if (answer < 0) return std::nullopt;
+  if (answer == -1) return std::nullopt;  // the window could not be made
   return static_cast<int>(answer);
 }
 

@@ -227,7 +227,9 @@ TEST_F(MessageBox, EnterSpaceEscAndTheCloseBoxAllAnswerOk) {
       {"the close box", PushClose},
   };
   for (const Case& c : cases) {
+    seen = Seen{};
     EXPECT_EQ(Show("InitD3D failed!", MB_ICONWARNING, c.answer), IDOK) << c.what;
+    EXPECT_GT(seen.screen.width, 0) << c.what << ": no box was shown";
     win32::ResetForTests();
   }
   // Without an icon the text starts at the margin.
@@ -243,6 +245,49 @@ TEST_F(MessageBox, AQuitEndsTheBoxAndStaysPending) {
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(msg.message, WM_QUIT);
   EXPECT_EQ(msg.wParam, 3u);
+}
+
+int paints = 0;
+
+LRESULT CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+  ++paints;
+  ValidateRect(window, nullptr);
+  return 0;
+}
+
+// The box blocks its caller, but the program's main window keeps being painted.
+TEST_F(MessageBox, TheMainWindowIsPaintedWhileTheBoxWaits) {
+  WNDCLASSA windowClass;
+  windowClass.lpfnWndProc = CountPaints;
+  windowClass.lpszClassName = "main";
+  ASSERT_NE(RegisterClassA(&windowClass), 0);
+  HWND main = CreateWindowExA(0, "main", "main", WS_POPUP, 0, 0, 64, 48, nullptr, nullptr,
+                              nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  ShowWindow(main, SW_SHOW);
+  paints = 0;
+  std::vector<int> paintsAtIdle;
+  win32::SetDialogIdleHook([&](HWND box) {
+    paintsAtIdle.push_back(paints);
+    if (paintsAtIdle.size() == 1) {
+      // Uncovered by something: the window system asks for the main window again.
+      SDL_Event event{};
+      event.type = SDL_WINDOWEVENT;
+      event.window.windowID = SDL_GetWindowID(Native(main));
+      event.window.event = SDL_WINDOWEVENT_EXPOSED;
+      SDL_PushEvent(&event);
+    } else if (paintsAtIdle.size() == 2) {
+      PushKey(box, SDLK_RETURN);
+    } else if (paintsAtIdle.size() > 50) {
+      EndDialog(box, kAbandoned);
+    }
+  });
+  EXPECT_EQ(MessageBoxA(nullptr, "InitD3D failed!", "ERROR", MB_ICONWARNING), IDOK);
+  ASSERT_GE(paintsAtIdle.size(), 2u);
+  EXPECT_EQ(paintsAtIdle[0], 1) << "the pending paint before the box first waits";
+  EXPECT_EQ(paintsAtIdle[1], 2) << "the paint after the expose, while the box waits";
+  EXPECT_TRUE(IsWindow(main));
 }
 
 // A box that cannot be shown, or is not wanted, is one line on standard error.
