@@ -68,10 +68,12 @@ void DialogCanvas::DottedFrame(const RECT& rect, std::uint32_t colour) {
 }
 
 void DialogCanvas::Draw(const Bitmap& image, int x, int y) {
-  for (int row = 0; row < image.height; ++row)
-    for (int column = 0; column < image.width; ++column)
-      Pixel(x + column, y + row,
-            image.pixels[static_cast<std::size_t>(row) * image.width + column]);
+  for (int row = 0; row < image.height; ++row) {
+    for (int column = 0; column < image.width; ++column) {
+      const std::uint32_t colour = image.pixels[static_cast<std::size_t>(row) * image.width + column];
+      Blend(x + column, y + row, colour | 0xFF000000u, static_cast<int>(colour >> 24));
+    }
+  }
 }
 
 }  // namespace win32

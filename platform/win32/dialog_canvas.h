@@ -29,6 +29,8 @@ class DialogCanvas {
   void Frame(const RECT& rect, std::uint32_t topLeft, std::uint32_t bottomRight);
   // The dotted focus rectangle: every other pixel along the inside of rect.
   void DottedFrame(const RECT& rect, std::uint32_t colour);
+  // Draws an image with its top-left corner at x, y, mixed by its alpha (opaque pixels are
+  // copied as they are).
   void Draw(const Bitmap& image, int x, int y);
 
  private:

@@ -24,8 +24,17 @@ ControlKind KindOf(const DialogItemTemplate& item) {
         return ControlKind::Other;
     }
   }
-  if (strcasecmp(item.className.c_str(), "static") == 0 && (item.style & SS_TYPEMASK) == SS_BITMAP)
-    return ControlKind::Picture;
+  if (strcasecmp(item.className.c_str(), "static") == 0) {
+    switch (item.style & SS_TYPEMASK) {
+      case SS_BITMAP:
+      case SS_ICON:
+        return ControlKind::Picture;
+      case SS_LEFT:
+        return ControlKind::Text;
+      default:
+        return ControlKind::Other;
+    }
+  }
   return ControlKind::Other;
 }
 

@@ -12,7 +12,9 @@
 
 namespace win32 {
 
-enum class ControlKind { PushButton, CheckBox, RadioButton, GroupBox, Picture, Other };
+// Picture: a bitmap or icon (SS_BITMAP, SS_ICON). Text: left-aligned static text that
+// wraps at word breaks within its rectangle (SS_LEFT).
+enum class ControlKind { PushButton, CheckBox, RadioButton, GroupBox, Picture, Text, Other };
 
 struct Control {
   int id = 0;
@@ -30,7 +32,7 @@ struct Control {
 ControlKind KindOf(const DialogItemTemplate& item);
 
 // Buttons, check boxes and radio buttons that are visible and enabled; static controls
-// (group boxes and pictures) never take the focus.
+// (group boxes, pictures and texts) never take the focus.
 bool TakesFocus(const Control& control);
 
 // The controls of the group of controls[index], in template order starting at the group's

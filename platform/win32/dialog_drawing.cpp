@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win32/dialog_text.h"
+
 namespace win32 {
 
 namespace {
@@ -123,6 +125,18 @@ void DrawPicture(DialogCanvas& canvas, const Control& control, RECT rect) {
   if (control.picture) canvas.Draw(*control.picture, rect.left + inset, rect.top + inset);
 }
 
+// Left-aligned lines, wrapped to the control's width; lines below its bottom are cut off.
+void DrawText(DialogCanvas& canvas, const Control& control, RECT rect, const DialogFont* font) {
+  if (font == nullptr) return;
+  const auto measure = [font](std::string_view text) { return font->Measure(text); };
+  int top = rect.top;
+  for (const std::string& line : WrapText(control.text, rect.right - rect.left, measure)) {
+    if (top + font->Height() > rect.bottom) break;
+    font->Draw(canvas, rect.left, top, line, kText);
+    top += font->Height();
+  }
+}
+
 }  // namespace
 
 void DrawSunkenEdge(DialogCanvas& canvas, const RECT& rect) {
@@ -154,6 +168,9 @@ void DrawDialog(DialogCanvas& canvas, const DialogScene& scene) {
         break;
       case ControlKind::Picture:
         DrawPicture(canvas, control, rect);
+        break;
+      case ControlKind::Text:
+        DrawText(canvas, control, rect, scene.font);
         break;
       case ControlKind::Other:
         break;

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/win32/dialog_drawing.h"
+#include "platform/win32/dialog_manager.h"
 #include "platform/win32/dialog_units.h"
 #include "platform/win32/dialog_window_hints.h"
 #include "platform/win32/internal.h"
@@ -41,8 +42,13 @@ std::optional<std::size_t> Index(int i) {
 
 class Dialog {
  public:
-  Dialog(const DialogTemplate& dialogTemplate, DLGPROC proc)
-      : template_(dialogTemplate), proc_(proc) {}
+  Dialog(DialogLayout layout, DLGPROC proc)
+      : frame_(std::move(layout.frame)), proc_(proc), font_(std::move(layout.font)),
+        controls_(std::move(layout.controls)) {
+    // The last default push button is the dialog's default.
+    for (const Control& control : controls_)
+      if (control.defaultButton) defaultId_ = control.id;
+  }
   ~Dialog();
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
@@ -75,7 +81,7 @@ class Dialog {
   void Paint();
   bool ShiftDown() const { return shiftDown_ || (SDL_GetModState() & KMOD_SHIFT) != 0; }
 
-  DialogTemplate template_;
+  DialogFrame frame_;
   DLGPROC proc_;
   HWND window_ = nullptr;
   std::unique_ptr<DialogFont> font_;
@@ -107,48 +113,18 @@ Dialog::~Dialog() {
 }
 
 bool Dialog::Create() {
-  font_ = DialogFont::Open(template_.fontFace, MulDiv(template_.pointSize, kScreenDpi, 72));
-  const BaseUnits units =
-      font_ ? BaseUnitsFromMetrics(font_->WidthOf52Letters(), font_->Height()) : BaseUnits{};
-  const RECT client = DialogRectToPixels(0, 0, template_.cx, template_.cy, units);
-
-  for (const DialogItemTemplate& item : template_.items) {
-    Control control;
-    control.id = item.id;
-    control.kind = KindOf(item);
-    control.style = item.style;
-    control.text = item.text;
-    control.rect = DialogRectToPixels(item.x, item.y, item.cx, item.cy, units);
-    const DWORD type = item.style & BS_TYPEMASK;
-    control.automatic = type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON;
-    control.defaultButton = control.kind == ControlKind::PushButton && type == BS_DEFPUSHBUTTON;
-    // The last default push button of the template is the dialog's default.
-    if (control.defaultButton) defaultId_ = control.id;
-    if (control.kind == ControlKind::Picture) {
-      if (const auto* file = FindBitmapResource(item.imageResource))
-        control.picture = DecodeBmp(*file);
-      if (control.picture) {
-        // A picture control takes the size of its bitmap; only its top-left corner is kept.
-        const int border = (item.style & WS_BORDER) != 0 ? 2 : 0;
-        control.rect.right = control.rect.left + control.picture->width + 2 * border;
-        control.rect.bottom = control.rect.top + control.picture->height + 2 * border;
-      }
-    }
-    controls_.push_back(std::move(control));
-  }
-
-  clientEdge_ = (template_.exStyle & WS_EX_CLIENTEDGE) != 0 ? 2 : 0;
-  const int width = client.right + 2 * clientEdge_;
-  const int height = client.bottom + 2 * clientEdge_;
-  const int captionHeight = (template_.style & WS_CAPTION) == WS_CAPTION ? SM_CYCAPTION : 0;
+  clientEdge_ = (frame_.exStyle & WS_EX_CLIENTEDGE) != 0 ? 2 : 0;
+  const int width = frame_.clientWidth + 2 * clientEdge_;
+  const int height = frame_.clientHeight + 2 * clientEdge_;
+  const int captionHeight = (frame_.style & WS_CAPTION) == WS_CAPTION ? SM_CYCAPTION : 0;
   const int outerWidth = width + 2 * kDialogFrame;
   const int outerHeight = height + 2 * kDialogFrame + captionHeight;
 
   SDL_Rect work{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &work);
-  int outerX = MulDiv(template_.x, units.x, 4);
-  int outerY = MulDiv(template_.y, units.y, 8);
-  if ((template_.style & DS_CENTER) != 0) {
+  int outerX = frame_.x;
+  int outerY = frame_.y;
+  if ((frame_.style & DS_CENTER) != 0) {
     outerX = work.x + (work.w - outerWidth) / 2;
     outerY = work.y + (work.h - outerHeight) / 2;
   }
@@ -159,18 +135,18 @@ bool Dialog::Create() {
   // Dialogs are drawn in software into the window's own surface. Without this, SDL may
   // put an accelerated renderer behind the surface and re-create the window for it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_Window* sdl =
-      SDL_CreateWindow(template_.caption.c_str(), outerX + kDialogFrame,
-                       outerY + kDialogFrame + captionHeight, width, height, SDL_WINDOW_HIDDEN);
+  const Uint32 flags = SDL_WINDOW_HIDDEN | (frame_.topmost ? SDL_WINDOW_ALWAYS_ON_TOP : 0);
+  SDL_Window* sdl = SDL_CreateWindow(frame_.caption.c_str(), outerX + kDialogFrame,
+                                     outerY + kDialogFrame + captionHeight, width, height, flags);
   if (sdl == nullptr) return false;
 
   auto window = std::make_unique<HWND__>();
   window->sdl = sdl;
   window->proc = DialogWindowProc;
   window->className = "#32770";  // the dialog class
-  window->title = template_.caption;
-  window->style = template_.style;
-  window->exStyle = template_.exStyle;
+  window->title = frame_.caption;
+  window->style = frame_.style;
+  window->exStyle = frame_.exStyle;
   window->outerWidth = outerWidth;
   window->outerHeight = outerHeight;
   window_ = window.get();
@@ -185,11 +161,11 @@ INT_PTR Dialog::RunModal(LPARAM initParam) {
   // Whatever the procedure answered, the dialog activates with the focus on the first tab
   // stop unless the procedure placed it.
   if (focus_ < 0) SetFocus(NextTabStop(controls_, std::nullopt, false));
-  if (!ended_ && (template_.style & WS_VISIBLE) != 0 && IsLive(window_)) {
+  if (!ended_ && (frame_.style & WS_VISIBLE) != 0 && IsLive(window_)) {
     SDL_ShowWindow(window_->sdl);
     // After showing: SDL sets its own frame hints while it maps the window.
-    if ((template_.style & WS_SYSMENU) == 0) RequestFrameWithoutCloseBox(window_->sdl);
-    if ((template_.style & DS_SETFOREGROUND) != 0) SDL_RaiseWindow(window_->sdl);
+    if ((frame_.style & WS_SYSMENU) == 0) RequestFrameWithoutCloseBox(window_->sdl);
+    if ((frame_.style & DS_SETFOREGROUND) != 0) SDL_RaiseWindow(window_->sdl);
     Invalidate();
   }
 
@@ -429,6 +405,49 @@ void Dialog::Paint() {
   SDL_UpdateWindowSurface(window_->sdl);
 }
 
+// A resource template laid out in pixels through the base units of its font.
+DialogLayout LayoutFromTemplate(const DialogTemplate& dialogTemplate) {
+  DialogLayout layout;
+  DialogFrame& frame = layout.frame;
+  frame.caption = dialogTemplate.caption;
+  frame.style = dialogTemplate.style;
+  frame.exStyle = dialogTemplate.exStyle;
+  layout.font =
+      DialogFont::Open(dialogTemplate.fontFace, MulDiv(dialogTemplate.pointSize, kScreenDpi, 72));
+  const BaseUnits units = layout.font ? BaseUnitsFromMetrics(layout.font->WidthOf52Letters(),
+                                                             layout.font->Height())
+                                      : BaseUnits{};
+  const RECT client = DialogRectToPixels(0, 0, dialogTemplate.cx, dialogTemplate.cy, units);
+  frame.clientWidth = client.right;
+  frame.clientHeight = client.bottom;
+  frame.x = MulDiv(dialogTemplate.x, units.x, 4);
+  frame.y = MulDiv(dialogTemplate.y, units.y, 8);
+
+  for (const DialogItemTemplate& item : dialogTemplate.items) {
+    Control control;
+    control.id = item.id;
+    control.kind = KindOf(item);
+    control.style = item.style;
+    control.text = item.text;
+    control.rect = DialogRectToPixels(item.x, item.y, item.cx, item.cy, units);
+    const DWORD type = item.style & BS_TYPEMASK;
+    control.automatic = type == BS_AUTOCHECKBOX || type == BS_AUTORADIOBUTTON;
+    control.defaultButton = control.kind == ControlKind::PushButton && type == BS_DEFPUSHBUTTON;
+    if (control.kind == ControlKind::Picture) {
+      if (const auto* file = FindBitmapResource(item.imageResource))
+        control.picture = DecodeBmp(*file);
+      if (control.picture) {
+        // A picture control takes the size of its bitmap; only its top-left corner is kept.
+        const int border = (item.style & WS_BORDER) != 0 ? 2 : 0;
+        control.rect.right = control.rect.left + control.picture->width + 2 * border;
+        control.rect.bottom = control.rect.top + control.picture->height + 2 * border;
+      }
+    }
+    layout.controls.push_back(std::move(control));
+  }
+  return layout;
+}
+
 LRESULT DialogWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   Dialog* dialog = FindDialog(window);
   if (dialog == nullptr) return DefWindowProcA(window, message, wParam, lParam);
@@ -439,10 +458,17 @@ bool IsCheckable(const Control& control) {
   return control.kind == ControlKind::CheckBox || control.kind == ControlKind::RadioButton;
 }
 
+}  // namespace
+
 // A dialog that nobody could see could never be answered, so it is not shown.
 bool DialogsCanBeSeen() { return CheckDisplay().ok(); }
 
-}  // namespace
+INT_PTR RunDialog(DialogLayout layout, DLGPROC proc, LPARAM initParam) {
+  if (proc == nullptr) return -1;
+  Dialog dialog(std::move(layout), proc);
+  if (!dialog.Create()) return -1;
+  return dialog.RunModal(initParam);
+}
 
 void SetDialogIdleHook(DialogIdleHook hook) { IdleHook() = std::move(hook); }
 
@@ -469,9 +495,7 @@ INT_PTR DialogBoxParamA(HINSTANCE, LPCSTR templateName, HWND, DLGPROC proc, LPAR
   const DialogTemplate* dialogTemplate = FindDialogResource(templateName);
   if (dialogTemplate == nullptr || proc == nullptr || !EnsureVideo() || !DialogsCanBeSeen())
     return -1;
-  Dialog dialog(*dialogTemplate, proc);
-  if (!dialog.Create()) return -1;
-  return dialog.RunModal(initParam);
+  return RunDialog(LayoutFromTemplate(*dialogTemplate), proc, initParam);
 }
 
 BOOL EndDialog(HWND dialog, INT_PTR result) {

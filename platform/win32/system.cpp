@@ -1,4 +1,4 @@
-// System services: the tick count, the cursor, the display mode, message boxes, wsprintfA.
+// System services: the tick count, the cursor, the display mode, wsprintfA.
 #include <time.h>
 
 #include <cstdarg>
@@ -7,28 +7,6 @@
 #include <cstring>
 
 #include "platform/win32/internal.h"
-
-namespace win32 {
-
-namespace {
-
-MessageBoxHandler& BoxHandler() {
-  static MessageBoxHandler handler;
-  return handler;
-}
-
-// Automation (tests under Xvfb, batch runs) can ask for the texts on standard error instead
-// of boxes that wait for a click.
-bool BoxesGoToStandardError() {
-  const char* mode = std::getenv("ORCHARD_MESSAGEBOX");
-  return mode != nullptr && std::strcmp(mode, "stderr") == 0;
-}
-
-}  // namespace
-
-void SetMessageBoxHandler(MessageBoxHandler handler) { BoxHandler() = std::move(handler); }
-
-}  // namespace win32
 
 using namespace win32;
 
@@ -64,32 +42,6 @@ LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags) {
       return DISP_CHANGE_SUCCESSFUL;
   }
   return DISP_CHANGE_FAILED;
-}
-
-int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-  const char* body = text != nullptr ? text : "";
-  const char* title = caption != nullptr ? caption : "Error";
-  if (BoxHandler()) return BoxHandler()(body, title, type);
-
-  if (!BoxesGoToStandardError() && EnsureVideo()) {
-    SDL_MessageBoxButtonData ok{};
-    ok.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    ok.buttonid = IDOK;
-    ok.text = "OK";
-    SDL_MessageBoxData box{};
-    box.flags = (type & MB_ICONWARNING) == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING : 0;
-    box.window = nullptr;  // no owner window, as the demo asks
-    (void)owner;
-    box.title = title;
-    box.message = body;
-    box.numbuttons = 1;
-    box.buttons = &ok;
-    int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) == 0) return IDOK;
-  }
-  // No display: the warning still reaches the user, as one line.
-  std::fprintf(stderr, "%s: %s\n", title, body);
-  return IDOK;
 }
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...) {

@@ -149,6 +149,8 @@ inline constexpr DWORD BS_GROUPBOX = 0x7;
 inline constexpr DWORD BS_AUTORADIOBUTTON = 0x9;
 inline constexpr DWORD BS_TYPEMASK = 0xF;
 inline constexpr DWORD BS_VCENTER = 0x0C00;
+inline constexpr DWORD SS_LEFT = 0x0000;
+inline constexpr DWORD SS_ICON = 0x0003;
 inline constexpr DWORD SS_BITMAP = 0x000E;
 inline constexpr DWORD SS_TYPEMASK = 0x001F;
 
@@ -293,7 +295,8 @@ void* NativeWindow(HWND window);
 void SetQuitObserver(std::function<void(int)> observer);
 
 // Replaces what MessageBoxA shows (tests collect the texts; the trace tool sends them to
-// standard error). An empty handler restores the real boxes.
+// standard error). An empty handler restores the real boxes, which the dialog manager
+// draws (ORCHARD_MESSAGEBOX=stderr puts them on standard error instead).
 using MessageBoxHandler = std::function<int(const char* text, const char* caption, UINT type)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
 
