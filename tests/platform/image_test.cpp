@@ -209,7 +209,7 @@ TEST(DecodeJpeg, DamagedInputIsAnErrorValue) {
   const d3dx::ImageResult missing = d3dx::DecodeJpegFile(kFixtures / "no-such-file.jpg");
   EXPECT_FALSE(missing.value);
   // The file's name is the subject of the report; the reason says what went wrong with it.
-  EXPECT_NE(missing.error.find("No such file"), std::string::npos) << missing.error;
+  EXPECT_EQ(missing.error, "not found");
 }
 
 // The picture's size comes from the frame header; a forged one must be refused before the

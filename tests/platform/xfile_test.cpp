@@ -180,7 +180,7 @@ TEST(XFileFixtures, BrokenFilesFailWithTheirReason) {
   }
   const auto missing = xfile::ReadMeshFile(Fixture("no/such/file.x"));
   EXPECT_FALSE(missing.value.has_value());
-  EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
+  EXPECT_EQ(missing.error, "not found");
 }
 
 // Every prefix of a good file is a truncated file: it must fail (or, for a prefix that
