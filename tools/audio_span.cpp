@@ -26,11 +26,12 @@ void PutLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
 
 DecodedMusic DecodeMusic(const std::string& path, std::int64_t untilMs) {
   DecodedMusic result;
-  auto decoder = sound::Mp3Decoder::Open(path);
-  if (decoder == nullptr) {
-    result.warning = "cannot decode " + path + " (missing, or not MPEG audio)";
+  auto opened = sound::Mp3Decoder::Open(path);
+  if (!opened.value) {
+    result.warning = "cannot decode " + path + ": " + opened.error;
     return result;
   }
+  auto& decoder = *opened.value;
   const sound::PcmFormat format = decoder->Format();
   PcmAudio audio;
   audio.rate = static_cast<int>(format.rate);

@@ -3,7 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <cstdio>
@@ -66,45 +68,85 @@ namespace fs = std::filesystem;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void RequestStop(int) { stopRequested = 1; }
+// What a second Ctrl+C must not leave behind: the temporary files that exist now (ffmpeg's
+// output until it is whole, the WAV files it reads) and the ffmpeg that may be writing one.
+// The handler reads only these fixed slots and calls kill, unlink and raise, which are safe
+// in a signal handler.
+constexpr int kMostTemporaryFiles = 8;
+char temporaryPaths[kMostTemporaryFiles][PATH_MAX];
+std::atomic<bool> temporaryInUse[kMostTemporaryFiles];
 
-// While a capture runs, the first Ctrl+C (or SIGTERM) asks it to stop after the current
-// frame; a second one ends the program at once as usual. A closed pipe is reported by
-// write() rather than by a signal.
+int RegisterTemporary(const std::string& path) {
+  if (path.empty() || path.size() >= PATH_MAX) return -1;
+  for (int slot = 0; slot < kMostTemporaryFiles; ++slot) {
+    if (temporaryInUse[slot].load()) continue;
+    std::memcpy(temporaryPaths[slot], path.c_str(), path.size() + 1);
+    temporaryInUse[slot].store(true);
+    return slot;
+  }
+  return -1;
+}
+
+void UnregisterTemporary(int slot) {
+  if (slot >= 0) temporaryInUse[slot].store(false);
+}
+
+// The first Ctrl+C (or SIGTERM, SIGHUP) asks the capture to stop after the current frame;
+// it then writes what it has. A second one ends the program at once, as usual, but first
+// ends ffmpeg and removes every temporary file, so that OUT is either whole or absent.
+void OnStopSignal(int signal) {
+  if (stopRequested == 0) {
+    stopRequested = 1;
+    return;
+  }
+  if (const pid_t child = RunningFfmpeg(); child > 0) kill(child, SIGKILL);
+  for (int slot = 0; slot < kMostTemporaryFiles; ++slot)
+    if (temporaryInUse[slot].load()) unlink(temporaryPaths[slot]);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signal, &fallback, nullptr);
+  raise(signal);  // delivered as soon as this handler returns: the program ends by it
+}
+
+// A closed pipe is reported by write() rather than by a signal.
 class StopSignals {
  public:
   StopSignals() {
     stopRequested = 0;
     struct sigaction stop {};
-    stop.sa_handler = RequestStop;
-    stop.sa_flags = SA_RESETHAND | SA_RESTART;
+    stop.sa_handler = OnStopSignal;
+    stop.sa_flags = SA_RESTART;
     sigemptyset(&stop.sa_mask);
-    sigaction(SIGINT, &stop, &oldInt_);
-    sigaction(SIGTERM, &stop, &oldTerm_);
+    for (int signal : kStopSignals) {
+      sigaddset(&stop.sa_mask, signal);  // one handler at a time, whichever signal came
+    }
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &stop, &old_[i]);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &oldPipe_);
   }
   ~StopSignals() {
-    sigaction(SIGINT, &oldInt_, nullptr);
-    sigaction(SIGTERM, &oldTerm_, nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &old_[i], nullptr);
     sigaction(SIGPIPE, &oldPipe_, nullptr);
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
  private:
-  struct sigaction oldInt_ {}, oldTerm_ {}, oldPipe_ {};
+  static constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction old_[std::size(kStopSignals)] {}, oldPipe_ {};
 };
 
-// A file that is removed when this goes away, unless it was kept.
+// A file that is removed when this goes away, or by a second Ctrl+C before that.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(fs::path path = {}) : path_(std::move(path)) {}
+  explicit TemporaryFile(fs::path path = {}) : path_(std::move(path)), slot_(RegisterTemporary(path_.string())) {}
   ~TemporaryFile() {
     std::error_code ignored;
     if (!path_.empty()) fs::remove(path_, ignored);
+    UnregisterTemporary(slot_);
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -112,6 +154,7 @@ class TemporaryFile {
 
  private:
   fs::path path_;
+  int slot_;
 };
 
 // A fresh, empty file in the temporary folder.
@@ -294,6 +337,11 @@ PcmAudio SpanMusic(const CaptureOptions& options) {
   return CutSpan(music, options.from, options.to);
 }
 
+int StoppedBeforeFirstFrame() {
+  std::fprintf(stderr, "orchard capture: stopped before the first frame; nothing written\n");
+  return kExitInterrupted;
+}
+
 int Fail(const std::string& message) {
   std::fprintf(stderr, "orchard capture: %s\n", message.c_str());
   return kExitFailure;
@@ -307,6 +355,8 @@ int RunCapture(std::span<const std::string_view> args) {
   if (!options) return read.exitCode;
   const std::int64_t frames = FrameCount(std::int64_t{options->to} - options->from, options->rate);
 
+  // From the start: a Ctrl+C while the demo loads or the music decodes stops cleanly too.
+  StopSignals signals;
   SessionOptions session;
   session.root = options->root;
   session.width = options->width * options->supersample;
@@ -316,11 +366,11 @@ int RunCapture(std::span<const std::string_view> args) {
   if (!StartDemoSession("capture", session, std::move(device))) return kExitFailure;
 
   PcmAudio audio = SpanMusic(*options);
+  if (stopRequested != 0) return StoppedBeforeFirstFrame();
   StartedSink started = options->video ? Mp4Sink::Start(*options, audio) : PngFolderSink::Start(options->output);
   if (!started) return Fail(started.error);
   const std::unique_ptr<FrameSink> sink = std::move(*started.value);
 
-  StopSignals signals;
   // As in any run that reached the first frame's time; from then on the frames themselves
   // keep the state.
   RestoreSceneStateAt(options->from);
@@ -340,10 +390,7 @@ int RunCapture(std::span<const std::string_view> args) {
   meter.Finish(done);
 
   const bool complete = done == frames;
-  if (done == 0) {
-    std::fprintf(stderr, "orchard capture: stopped before the first frame; nothing written\n");
-    return kExitInterrupted;
-  }
+  if (done == 0) return StoppedBeforeFirstFrame();
   if (!complete) KeepFrames(audio, SamplesForFrames(done, options->rate, audio.rate));
   if (Status finished = sink->Finish(audio, complete); !finished) return Fail(finished.error);
   if (!complete) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +16,10 @@ extern char** environ;
 namespace orchard {
 
 namespace {
+
+// Lock-free, so a signal handler may read it.
+std::atomic<pid_t> runningChild{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 // Spawns the program with `args`, standard input from `input` (-1: /dev/null). The child
 // gets a process group of its own, so that Ctrl+C in the terminal reaches only us and we
@@ -51,6 +56,7 @@ Result<pid_t> Spawn(const std::vector<std::string>& args, int input) {
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (result != 0) return Result<pid_t>::Failure("cannot run " + program + ": " + std::strerror(result));
+  runningChild.store(pid);
   return {pid, {}};
 }
 
@@ -60,12 +66,15 @@ Status Reap(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) return Status::Failure(std::string("cannot wait for ffmpeg: ") + std::strerror(errno));
   }
+  runningChild.compare_exchange_strong(pid, 0);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return Status::Ok();
   return Status::Failure(WIFEXITED(status) ? "ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status))
                                            : "ffmpeg was ended by signal " + std::to_string(WTERMSIG(status)));
 }
 
 }  // namespace
+
+pid_t RunningFfmpeg() { return runningChild.load(); }
 
 std::string FfmpegProgram() {
   const char* chosen = std::getenv("ORCHARD_FFMPEG");

@@ -19,6 +19,10 @@ namespace orchard {
 // The program that is run: $ORCHARD_FFMPEG when set, else "ffmpeg" from the PATH.
 std::string FfmpegProgram();
 
+// The ffmpeg process running now (at most one runs at a time), or 0. Safe to call in a
+// signal handler, for one that must end it before the program goes.
+pid_t RunningFfmpeg();
+
 // Runs ffmpeg with `args` (after the program name) to its end. Fails when it cannot be
 // started or does not exit with 0.
 Status RunFfmpeg(const std::vector<std::string>& args);

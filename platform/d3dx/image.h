@@ -23,10 +23,25 @@ using ImageResult = Result<Image>;
 // pixel memory is taken.
 inline constexpr int kMaxImageSide = 16384;
 
+// The most pixels a decoded picture may have: 4096 x 4096, four times the largest texture
+// of the data pack (2048 x 2048) and the largest texture the devices of the demo's time
+// took. Its RGBA is 64 MB, its mip chain 21 MB more. Checked on the size libjpeg will
+// output, before it allocates anything for the picture, for every coding process.
+inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t{4096} * 4096;
+
+// libjpeg's own working memory for one decode. Progressive files, and sequential ones whose
+// components come in separate scans, keep every DCT coefficient of the picture (128 bytes a
+// block of 8 x 8 per component) until the last scan: 128 MB for the largest picture with
+// four full-size components. Checked before decoding starts, and given to libjpeg's memory
+// manager as its limit, which stops any other way it might need more.
+inline constexpr std::uint64_t kMaxJpegWorkBytes = std::uint64_t{160} << 20;
+
 // Decodes a JPEG (baseline, progressive, grayscale, CMYK/YCCK). A file without alpha reads
-// as opaque. Never exits or throws on a corrupt file: a truncated or damaged file, or one
-// too small to hold the picture it declares, is an error.
+// as opaque. Never exits or throws on a corrupt file: a truncated or damaged file, one too
+// small to hold the picture it declares, a picture over kMaxImagePixels, one whose decoding
+// needs more than kMaxJpegWorkBytes, and 12-bit files are errors.
 ImageResult DecodeJpeg(std::span<const std::byte> file);
+// The file at `path` through the cap of a texture file (platform/win32/bounded_file.h).
 ImageResult DecodeJpegFile(const std::string& path);
 
 // Every texel whose ARGB equals the key becomes transparent black (0,0,0,0). Key 0: nothing.

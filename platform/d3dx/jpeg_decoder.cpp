@@ -72,6 +72,23 @@ bool SizeIsPlausible(const jpeg_decompress_struct& info, std::size_t fileBytes) 
   return blocks <= std::uint64_t{fileBytes} * 8;
 }
 
+// What libjpeg will hold beyond its row buffers: a progressive file, or a sequential one
+// whose first scan does not carry every component, keeps all coefficients of the picture
+// (after jpeg_read_header, comps_in_scan describes the first scan).
+std::uint64_t WorkBytes(const jpeg_decompress_struct& info) {
+  const bool wholePicture = info.progressive_mode || info.comps_in_scan < info.num_components;
+  if (!wholePicture) return 0;
+  std::uint64_t bytes = 0;
+  for (int c = 0; c < info.num_components; ++c) {
+    const jpeg_component_info& component = info.comp_info[c];
+    // Rows are allocated in whole MCU rows of the component.
+    const std::uint64_t rows = (std::uint64_t{component.height_in_blocks} + component.v_samp_factor - 1) /
+                               component.v_samp_factor * component.v_samp_factor;
+    bytes += std::uint64_t{component.width_in_blocks} * rows * sizeof(JBLOCK);
+  }
+  return bytes;
+}
+
 // Files with four components follow Adobe's convention, as nearly every CMYK JPEG does: the
 // stored values are inverted, 255 meaning no ink.
 void CmykToRgba(std::vector<std::uint8_t>& texels) {
@@ -103,6 +120,11 @@ bool Decode(Decoder& decoder, std::span<const std::byte> file, Image& image) {
          info.image_height);
     return false;
   }
+  if (info.data_precision != 8) {
+    std::snprintf(decoder.errors.message, sizeof decoder.errors.message,
+                  "%d-bit samples (only 8-bit JPEG is read)", info.data_precision);
+    return false;
+  }
   if (!SizeIsPlausible(info, file.size())) {
     Fail(decoder, "File is too small to hold a picture of %u x %u", info.image_width,
          info.image_height);
@@ -111,6 +133,18 @@ bool Decode(Decoder& decoder, std::span<const std::byte> file, Image& image) {
 
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;  // grey and YCbCr both expand to RGBA
+  jpeg_calc_output_dimensions(&info);
+  if (std::uint64_t{info.output_width} * info.output_height > kMaxImagePixels) {
+    Fail(decoder, "Picture of %u x %u has more pixels than any texture may have",
+         info.output_width, info.output_height);
+    return false;
+  }
+  if (WorkBytes(info) > kMaxJpegWorkBytes) {
+    Fail(decoder, "Picture of %u x %u needs more memory to decode than a texture may take",
+         info.image_width, info.image_height);
+    return false;
+  }
+  info.mem->max_memory_to_use = static_cast<long>(kMaxJpegWorkBytes);
   jpeg_start_decompress(&info);
 
   image.width = static_cast<int>(info.output_width);

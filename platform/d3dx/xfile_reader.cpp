@@ -1,10 +1,7 @@
 // ReadMesh: header, then the body (unpacked if compressed), then the objects, then the one
 // merged mesh. Every stage reports a failure by throwing ReadError; nothing leaves here.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 #include <new>
+#include <utility>
 
 #include "platform/d3dx/xfile.h"
 #include "platform/d3dx/xfile/header.h"
@@ -12,6 +9,7 @@
 #include "platform/d3dx/xfile/mszip.h"
 #include "platform/d3dx/xfile/read_error.h"
 #include "platform/d3dx/xfile/scene_parser.h"
+#include "platform/win32/bounded_file.h"
 
 namespace xfile {
 
@@ -46,25 +44,28 @@ ReadResult ReadMesh(std::span<const std::byte> file) {
   }
 }
 
+// The 16-byte header is read and checked first, so that a large file that is no .X file
+// costs one small read; the body follows only for a header we can read, within the cap of
+// a mesh file (platform/win32/bounded_file.h).
 ReadResult ReadMeshFile(const std::string& path) {
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return {std::nullopt, std::string("cannot open: ") + std::strerror(errno)};
-  std::vector<std::byte> bytes;
+  Result<win32::BoundedFile> file = win32::BoundedFile::Open(path, win32::FileKind::Mesh);
+  if (!file.value) return {std::nullopt, std::move(file.error)};
+  Result<std::vector<std::byte>> bytes = file.value->Read(kHeaderSize);
+  if (!bytes.value) return {std::nullopt, std::move(bytes.error)};
   try {
-    std::byte buffer[1 << 16];
-    for (;;) {
-      const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-      bytes.insert(bytes.end(), buffer, buffer + got);
-      if (got < sizeof buffer) break;
-    }
+    ParseHeader(*bytes.value);
+  } catch (const ReadError& error) {
+    return {std::nullopt, error.message};
+  }
+  Result<std::vector<std::byte>> body = file.value->ReadRest();
+  if (!body.value) return {std::nullopt, std::move(body.error)};
+  try {
+    bytes.value->insert(bytes.value->end(), body.value->begin(), body.value->end());
   } catch (const std::bad_alloc&) {
     return {std::nullopt, "out of memory"};
   }
-  if (std::ferror(file.get())) return {std::nullopt, "read error"};
-  return ReadMesh(bytes);
+  body.value.reset();
+  return ReadMesh(*bytes.value);
 }
 
 }  // namespace xfile

@@ -1,11 +1,15 @@
 // The FSOUND operations over one output device and the streams opened on it.
 #include "platform/sound/fsound.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/diagnostics/diagnostics.h"
 #include "platform/sound/diagnostics.h"
 #include "platform/sound/music_stream.h"
 #include "platform/sound/output_device.h"
@@ -86,17 +90,30 @@ signed char FSOUND_Init(int mixRate, int, unsigned int) {
   sound::Library& library = sound::TheLibrary();
   library.Close();
   library.device = sound::OutputDevice::Open(mixRate);
-  return library.device != nullptr ? 1 : 0;
+  if (library.device == nullptr) {
+    const std::string why = SDL_GetError();
+    diagnostics::Report("sound", "no sound device" + (why.empty() ? std::string() : ": " + why));
+    return 0;
+  }
+  return 1;
 }
 
 void FSOUND_Close() { sound::TheLibrary().Close(); }
 
 FSOUND_STREAM* FSOUND_Stream_OpenFile(const char* fileName, unsigned int, int) {
   sound::Library& library = sound::TheLibrary();
-  if (library.device == nullptr || fileName == nullptr) return nullptr;
-  auto stream = sound::MusicStream::Open(win32::ResolveFileName(fileName), library.device->Rate());
-  if (stream == nullptr) return nullptr;
-  library.streams.push_back(std::make_unique<FSOUND_STREAM>(std::move(stream)));
+  if (fileName == nullptr) return nullptr;
+  if (library.device == nullptr) {
+    diagnostics::Report(fileName, "no sound device to play it on");
+    return nullptr;
+  }
+  const std::string path = win32::ResolveFileName(fileName);
+  auto stream = sound::MusicStream::Open(path, library.device->Rate());
+  if (!stream.value) {
+    diagnostics::Report(path, stream.error);
+    return nullptr;
+  }
+  library.streams.push_back(std::make_unique<FSOUND_STREAM>(std::move(*stream.value)));
   return library.streams.back().get();
 }
 

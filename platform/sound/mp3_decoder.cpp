@@ -1,13 +1,13 @@
 #include "platform/sound/mp3_decoder.h"
 
-#include <fcntl.h>
 #include <mpg123.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+
+#include "platform/win32/bounded_file.h"
 
 namespace sound {
 
@@ -45,26 +45,21 @@ Mp3Decoder::~Mp3Decoder() {
   ::close(fd_);
 }
 
-std::unique_ptr<Mp3Decoder> Mp3Decoder::Open(const std::string& path) {
-  // O_NONBLOCK so that a FIFO under the music's name cannot hold the caller until some
-  // writer appears; regular files ignore the flag, and anything else is refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
+Result<std::unique_ptr<Mp3Decoder>> Mp3Decoder::Open(const std::string& path) {
+  using Opened = Result<std::unique_ptr<Mp3Decoder>>;
+  // Only a regular file within the cap of a music file, opened without blocking, so that a
+  // FIFO under the music's name cannot hold the caller until some writer appears.
+  Result<win32::BoundedFile> file = win32::BoundedFile::Open(path, win32::FileKind::Music);
+  if (!file.value) return Opened::Failure(std::move(file.error));
   EnsureLibraryInitialised();
   int error = MPG123_OK;
   mpg123_handle* mh = mpg123_new(nullptr, &error);
-  if (mh == nullptr) {
-    ::close(fd);
-    return nullptr;
+  if (mh == nullptr) return Opened::Failure(std::string("cannot start the MP3 decoder: ") + mpg123_plain_strerror(error));
+  std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(file.value->Release(), std::make_unique<Handle>(mh)));
+  if (!decoder->Configure() || !decoder->DecodeFirstFrame()) {
+    return Opened::Failure("not an MP3: no MPEG audio frame in it decodes");
   }
-  std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(fd, std::make_unique<Handle>(mh)));
-  if (!decoder->Configure() || !decoder->DecodeFirstFrame()) return nullptr;
-  return decoder;
+  return {std::move(decoder), {}};
 }
 
 bool Mp3Decoder::Configure() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostics/result.h"
+
 namespace sound {
 
 struct PcmFormat {
@@ -32,9 +34,10 @@ class Mp3Decoder {
     Status status = Status::kData;
   };
 
-  // Opens `path` only if it is a regular file that holds MPEG audio whose first frame
-  // decodes; null otherwise (missing file, a folder, text, a tag with no audio, ...).
-  static std::unique_ptr<Mp3Decoder> Open(const std::string& path);
+  // Opens `path` only if it is a regular file within the cap of a music file
+  // (platform/win32/bounded_file.h) that holds MPEG audio whose first frame decodes; else
+  // the reason: "not found", "not a file: ...", "too large: ...", "not an MP3: ...".
+  static Result<std::unique_ptr<Mp3Decoder>> Open(const std::string& path);
 
   ~Mp3Decoder();
   Mp3Decoder(const Mp3Decoder&) = delete;

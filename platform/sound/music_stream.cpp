@@ -38,10 +38,10 @@ std::uint64_t ThisThreadCpuNanoseconds() {
 
 }  // namespace
 
-std::unique_ptr<MusicStream> MusicStream::Open(const std::string& path, int outputRate) {
+Result<std::unique_ptr<MusicStream>> MusicStream::Open(const std::string& path, int outputRate) {
   auto transcoder = Transcoder::Open(path, outputRate);
-  if (transcoder == nullptr) return nullptr;
-  return std::unique_ptr<MusicStream>(new MusicStream(std::move(transcoder), outputRate));
+  if (!transcoder.value) return Result<std::unique_ptr<MusicStream>>::Failure(std::move(transcoder.error));
+  return {std::unique_ptr<MusicStream>(new MusicStream(std::move(*transcoder.value), outputRate)), {}};
 }
 
 MusicStream::MusicStream(std::unique_ptr<Transcoder> transcoder, int outputRate)

@@ -18,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/diagnostics/result.h"
 #include "platform/sound/diagnostics.h"
 #include "platform/sound/frame_ring.h"
 #include "platform/sound/taken_position.h"
@@ -28,8 +29,9 @@ namespace sound {
 class MusicStream {
  public:
   // Opens the file and starts decoding into the ring at once, so that the first frames are
-  // ready when playback begins. Null when the file is not decodable MPEG audio.
-  static std::unique_ptr<MusicStream> Open(const std::string& path, int outputRate);
+  // ready when playback begins. The reason when the file is not decodable MPEG audio (see
+  // Mp3Decoder::Open).
+  static Result<std::unique_ptr<MusicStream>> Open(const std::string& path, int outputRate);
 
   // Stops the decoder thread (within one idle period) and frees everything.
   ~MusicStream();

@@ -37,13 +37,16 @@ void Transcoder::ConverterDeleter::operator()(_SDL_AudioStream* converter) const
   SDL_FreeAudioStream(converter);
 }
 
-std::unique_ptr<Transcoder> Transcoder::Open(const std::string& path, int outputRate) {
-  if (outputRate <= 0) return nullptr;
+Result<std::unique_ptr<Transcoder>> Transcoder::Open(const std::string& path, int outputRate) {
+  using Opened = Result<std::unique_ptr<Transcoder>>;
+  if (outputRate <= 0) return Opened::Failure("no output rate");
   auto decoder = Mp3Decoder::Open(path);
-  if (decoder == nullptr) return nullptr;
-  std::unique_ptr<Transcoder> transcoder(new Transcoder(std::move(decoder), outputRate));
-  if (transcoder->converter_ == nullptr) return nullptr;
-  return transcoder;
+  if (!decoder.value) return Opened::Failure(std::move(decoder.error));
+  std::unique_ptr<Transcoder> transcoder(new Transcoder(std::move(*decoder.value), outputRate));
+  if (transcoder->converter_ == nullptr) {
+    return Opened::Failure(std::string("cannot convert its sample rate: ") + SDL_GetError());
+  }
+  return {std::move(transcoder), {}};
 }
 
 Transcoder::Transcoder(std::unique_ptr<Mp3Decoder> decoder, int outputRate)

@@ -19,9 +19,9 @@ class Transcoder {
  public:
   static constexpr int kOutputChannels = 2;
 
-  // Null when the file is not decodable MPEG audio (see Mp3Decoder::Open) or the
+  // The reason when the file is not decodable MPEG audio (see Mp3Decoder::Open) or the
   // conversion cannot be set up.
-  static std::unique_ptr<Transcoder> Open(const std::string& path, int outputRate);
+  static Result<std::unique_ptr<Transcoder>> Open(const std::string& path, int outputRate);
 
   ~Transcoder();
   Transcoder(const Transcoder&) = delete;

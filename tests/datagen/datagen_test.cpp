@@ -244,8 +244,9 @@ TEST(Music, AnExcerptIsRepeatableAndPlays) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(first[0].bytes.data()), static_cast<std::streamsize>(first[0].bytes.size()));
   }
-  auto decoder = sound::Mp3Decoder::Open(path);
-  ASSERT_TRUE(decoder);
+  auto opened = sound::Mp3Decoder::Open(path);
+  ASSERT_TRUE(opened.value) << opened.error;
+  auto& decoder = *opened.value;
   EXPECT_EQ(decoder->Format().rate, 44100);
   EXPECT_EQ(decoder->Format().channels, 2);
   std::vector<std::byte> chunk(decoder->ChunkCapacity());

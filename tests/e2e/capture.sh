@@ -3,7 +3,8 @@
 # and the audio of the span, both starting at 0; the PNG frames are byte for byte what
 # `orchard frame` renders at the same demo times (also at 59.94 fps and across the monk's
 # exit), and supersampled ones are its larger frames made small; missing music gives a warning and a silent track of the right length; Ctrl+C
-# leaves a playable file of the frames done, with the music cut to them.
+# leaves a playable file of the frames done, with the music cut to them; a second Ctrl+C
+# leaves a playable file or none, and no temporary file.
 set -u
 orchard=$1
 fixture=$2
@@ -113,6 +114,23 @@ near "$(probe "$work/stopped.mp4" a duration)" "$(awk -v n="$frames" 'BEGIN { pr
   fail "stopped MP4: audio $(probe "$work/stopped.mp4" a duration) s for $frames frames"
 [ -z "$(ls -A "$TMPDIR")" ] && ! ls "$work"/*.partial >/dev/null 2>&1 ||
   fail "temporary files were left behind: $(ls "$TMPDIR" "$work")"
+
+# --- two Ctrl+C: the program ends at once, leaving a playable file or none, and nothing else
+"$orchard" capture --root "$work/root" -o "$work/twice.mp4" --fps 30 --size 160x120 \
+  --from 12000 2>"$work/err" &
+pid=$!
+sleep 4
+kill -INT "$pid"
+sleep 0.2
+kill -INT "$pid" 2>/dev/null
+wait "$pid"
+code=$?
+[ "$code" = 130 ] || fail "capture stopped twice exited with $code: $(cat "$work/err")"
+if [ -e "$work/twice.mp4" ]; then
+  [ "$(probe "$work/twice.mp4" v nb_read_frames)" -gt 0 ] || fail "capture stopped twice left an unplayable file"
+fi
+[ -z "$(ls -A "$TMPDIR")" ] && ! ls "$work"/*partial >/dev/null 2>&1 ||
+  fail "capture stopped twice left temporary files behind: $(ls "$TMPDIR" "$work")"
 
 # --- usage errors ------------------------------------------------------------------------
 for args in "--size 161x120" "--fps 0" "--fps 30/0" "--to 0" "--from 5 --to 5" "--supersample 9"; do

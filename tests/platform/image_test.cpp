@@ -10,12 +10,14 @@
 #include <initializer_list>
 #include <iterator>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/d3dx/image.h"
 #include "platform/d3dx/jpeg_encoder.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -207,7 +209,7 @@ TEST(DecodeJpeg, DamagedInputIsAnErrorValue) {
   const d3dx::ImageResult missing = d3dx::DecodeJpegFile(kFixtures / "no-such-file.jpg");
   EXPECT_FALSE(missing.value);
   // The file's name is the subject of the report; the reason says what went wrong with it.
-  EXPECT_NE(missing.error.find("No such file"), std::string::npos) << missing.error;
+  EXPECT_EQ(missing.error, "not found");
 }
 
 // The picture's size comes from the frame header; a forged one must be refused before the
@@ -239,23 +241,34 @@ TEST(DecodeJpeg, RefusesSizesTheFileCannotHold) {
   }
 }
 
-// Every file of the JPEG corpus, when the corpus is on this machine: each one decodes or
-// fails with a message, and none takes the process down.
-TEST(DecodeJpeg, CorpusDecodesOrFailsCleanly) {
+// The shared corpus of real files, against what djpeg (libjpeg-turbo 2.1.5) makes of each.
+// "ok": the picture decodes at the size the manifest states. "error": refused with a
+// reason. "warning": djpeg still writes a picture. We take the one about stray bytes
+// between markers as djpeg does, but refuse a file that ends early or whose entropy data
+// is damaged, since that picture is partly grey filler, not the file's picture.
+TEST(DecodeJpeg, CorpusAsTheManifestSays) {
   const fs::path corpus = ORCHARD_JPEG_CORPUS;
   std::error_code error;
   if (!fs::is_directory(corpus, error)) GTEST_SKIP() << "no corpus at " << corpus;
-  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-    if (!entry.is_regular_file()) continue;
-    const d3dx::ImageResult result = d3dx::DecodeJpegFile(entry.path());
-    if (result.value) {
-      EXPECT_GT(result.value->width, 0) << entry.path();
-      EXPECT_EQ(result.value->rgba.size(),
-                std::size_t{4} * result.value->width * result.value->height)
-          << entry.path();
-    } else {
-      EXPECT_FALSE(result.error.empty()) << entry.path();
+  const auto rows = corpus::ReadManifest(corpus);
+  EXPECT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    const std::string& djpeg = row.at("djpeg_2.1.5");
+    SCOPED_TRACE(row.at("file") + ": djpeg " + djpeg);
+    const bool damaged = djpeg.starts_with("warning") && djpeg.find("extraneous bytes") == std::string::npos;
+    const bool expectPicture = djpeg == "ok" || (djpeg.starts_with("warning") && !damaged);
+    const d3dx::ImageResult result = d3dx::DecodeJpegFile(corpus / row.at("file"));
+    ASSERT_EQ(result.value.has_value(), expectPicture) << result.error;
+    if (!result.value) {
+      EXPECT_FALSE(result.error.empty());
+      continue;
     }
+    // The format column: "PROCESS PRECISION WxH ...".
+    std::istringstream format(row.at("format"));
+    std::string process, precision, size;
+    format >> process >> precision >> size;
+    EXPECT_EQ(std::to_string(result.value->width) + "x" + std::to_string(result.value->height), size);
+    EXPECT_EQ(result.value->rgba.size(), std::size_t{4} * result.value->width * result.value->height);
   }
 }
 

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostics/diagnostics.h"
 #include "platform/sound/diagnostics.h"
+#include "platform/sound/mp3_decoder.h"
 #include "platform/sound/fsound.h"
 #include "tests/platform/disk_audio.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -215,43 +218,44 @@ enum class Outcome { kNoStream, kPlays, kEither };
 struct BadFileCase {
   const char* name;
   Outcome outcome;
+  const char* reason;  // what the diagnostics say when there is no stream
   // Makes the file and returns the name to open (may differ from the path made).
   std::string (*make)(const fs::path& path);
 };
 
 const BadFileCase kBadFiles[] = {
-    {"missing", Outcome::kNoStream, [](const fs::path& path) { return path.string(); }},
-    {"text", Outcome::kNoStream, [](const fs::path&) { return kFixtures + "not-audio.mp3"; }},
-    {"folder", Outcome::kNoStream,
+    {"missing", Outcome::kNoStream, "not found", [](const fs::path& path) { return path.string(); }},
+    {"text", Outcome::kNoStream, "not an MP3", [](const fs::path&) { return kFixtures + "not-audio.mp3"; }},
+    {"folder", Outcome::kNoStream, "not a file: it is a folder",
      [](const fs::path& path) {
        fs::create_directory(path);
        return path.string();
      }},
-    {"fifo", Outcome::kNoStream,  // must not wait for a writer
+    {"fifo", Outcome::kNoStream, "not a file: it is a pipe",  // must not wait for a writer
      [](const fs::path& path) {
        ::mkfifo(path.c_str(), 0600);
        return path.string();
      }},
-    {"empty", Outcome::kNoStream,
+    {"empty", Outcome::kNoStream, "not an MP3",
      [](const fs::path& path) {
        WriteBytes(path, {});
        return path.string();
      }},
-    {"tag-only", Outcome::kNoStream,
+    {"tag-only", Outcome::kNoStream, "not an MP3",
      [](const fs::path& path) {
        auto bytes = Id3Header(1000);
        bytes.resize(bytes.size() + 1000, 0);
        WriteBytes(path, bytes);
        return path.string();
      }},
-    {"tag-claims-256MB", Outcome::kNoStream,
+    {"tag-claims-256MB", Outcome::kNoStream, "not an MP3",
      [](const fs::path& path) {
        auto bytes = Id3Header(0x0FFFFFFF);
        bytes.resize(4096, 0x55);
        WriteBytes(path, bytes);
        return path.string();
      }},
-    {"garbage", Outcome::kEither,
+    {"garbage", Outcome::kEither, "not an MP3",
      [](const fs::path& path) {
        std::mt19937 random(7);
        std::vector<unsigned char> bytes(64 * 1024);
@@ -259,8 +263,8 @@ const BadFileCase kBadFiles[] = {
        WriteBytes(path, bytes);
        return path.string();
      }},
-    {"truncated", Outcome::kPlays, [](const fs::path&) { return kFixtures + "truncated.mp3"; }},
-    {"music-after-2MB-tag", Outcome::kPlays,
+    {"truncated", Outcome::kPlays, "", [](const fs::path&) { return kFixtures + "truncated.mp3"; }},
+    {"music-after-2MB-tag", Outcome::kPlays, "",
      [](const fs::path& path) {
        auto bytes = Id3Header(2 << 20);
        bytes.resize(bytes.size() + (2 << 20), 0);
@@ -269,7 +273,7 @@ const BadFileCase kBadFiles[] = {
        WriteBytes(path, bytes);
        return path.string();
      }},
-    {"junk-in-the-middle", Outcome::kPlays,
+    {"junk-in-the-middle", Outcome::kPlays, "",
      [](const fs::path& path) {
        auto bytes = ReadBytes(kFixtures + "chord-44100-stereo.mp3");
        std::mt19937 random(11);
@@ -277,7 +281,7 @@ const BadFileCase kBadFiles[] = {
        WriteBytes(path, bytes);
        return path.string();
      }},
-    {"windows-name-in-other-case", Outcome::kPlays,
+    {"windows-name-in-other-case", Outcome::kPlays, "",
      [](const fs::path&) { return std::string("Fixtures\\MP3\\Chord-44100-Stereo.MP3"); }},
 };
 
@@ -291,9 +295,16 @@ TEST_P(BadFiles, GiveNoStreamOrPlayWhatDecodesAndEnd) {
   const std::string name = c.make(path);
   DiskAudioCapture capture(c.name);
 
+  std::vector<std::string> reasons;
+  diagnostics::ScopedHandler handler(
+      [&](std::string_view, std::string_view reason) { reasons.emplace_back(reason); });
   const auto openStarted = std::chrono::steady_clock::now();
   FSOUND_STREAM* stream = InitAndOpen(name);
   EXPECT_LT(std::chrono::steady_clock::now() - openStarted, std::chrono::seconds(2));
+  if (stream == nullptr) {
+    ASSERT_EQ(reasons.size(), 1u) << "one reason for the missing stream";
+    EXPECT_TRUE(reasons[0].starts_with(c.reason)) << reasons[0];
+  }
   if (c.outcome == Outcome::kNoStream) {
     EXPECT_EQ(stream, nullptr);
   } else if (c.outcome == Outcome::kPlays) {
@@ -588,33 +599,73 @@ TEST(SoundSeek, RefusesUnknownStreamsNegativeTimesAndOtherChannels) {
   EXPECT_EQ(FSOUND_Stream_GetLengthMs(stream), 0);
 }
 
+// Without a device the demo shows its own box; the diagnostics tell that apart from a
+// file that is missing or no MP3.
+TEST(SoundDevice, NoDeviceIsReportedAsSuch) {
+  DiskAudioCapture capture("no-device");
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::vector<std::string> reasons;
+  diagnostics::ScopedHandler handler(
+      [&](std::string_view, std::string_view reason) { reasons.emplace_back(reason); });
+  EXPECT_EQ(FSOUND_Init(kDeviceRate, 32, 0), 0);
+  EXPECT_EQ(FSOUND_Stream_OpenFile((kFixtures + "chord-44100-stereo.mp3").c_str(), kDemoMode, 0), nullptr);
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  ASSERT_EQ(reasons.size(), 2u);
+  EXPECT_TRUE(reasons[0].starts_with("no sound device")) << reasons[0];
+  EXPECT_TRUE(reasons[1].starts_with("no sound device")) << reasons[1];
+}
+
 // ---- a corpus of real files, where one is present -----------------------------------
 
-TEST(SoundCorpus, EveryFileOpensAndPlaysOrGivesNoStream) {
+// The shared corpus of real files, against what `mpg123 -w` (1.31.2) makes of each: the
+// rate, the channels and the sample count after its gapless trimming, exactly; or no
+// frames, where the FSOUND layer gives no stream and says the file is not an MP3.
+TEST(SoundCorpus, EveryFileAsTheManifestSays) {
   const fs::path corpus = ORCHARD_MP3_CORPUS;
   std::error_code error;
   if (!fs::is_directory(corpus, error)) GTEST_SKIP() << "no MP3 corpus at " << corpus;
+  const auto rows = corpus::ReadManifest(corpus);
+  EXPECT_FALSE(rows.empty());
 
   DiskAudioCapture capture("corpus");
   ASSERT_NE(FSOUND_Init(kDeviceRate, 32, 0), 0);
-  int opened = 0;
-  int refused = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(corpus, error)) {
-    if (!entry.is_regular_file()) continue;
-    SCOPED_TRACE(entry.path().string());
-    const auto started = std::chrono::steady_clock::now();
-    FSOUND_STREAM* stream = FSOUND_Stream_OpenFile(entry.path().c_str(), kDemoMode, 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
-    if (stream == nullptr) {
-      ++refused;
+  for (const auto& row : rows) {
+    const std::string path = (corpus / row.at("file")).string();
+    const std::string& expected = row.at("mpg123_1.31.2");
+    SCOPED_TRACE(path + ": mpg123 " + expected);
+    long rate = 0;
+    int channels = 0;
+    long long samples = 0;
+    const bool decodes =
+        std::sscanf(expected.c_str(), "decodes (%ld Hz, %d ch, %lld samples)", &rate, &channels, &samples) == 3;
+    ASSERT_TRUE(decodes || expected.starts_with("no frames")) << "unknown expectation";
+
+    auto opened = sound::Mp3Decoder::Open(path);
+    ASSERT_EQ(opened.value.has_value(), decodes) << opened.error;
+    std::vector<std::string> reasons;
+    diagnostics::ScopedHandler handler(
+        [&](std::string_view, std::string_view reason) { reasons.emplace_back(reason); });
+    FSOUND_STREAM* stream = FSOUND_Stream_OpenFile(path.c_str(), kDemoMode, 0);
+    if (!decodes) {
+      EXPECT_EQ(stream, nullptr);
+      EXPECT_NE(opened.error.find("not an MP3"), std::string::npos) << opened.error;
+      EXPECT_EQ(reasons, std::vector<std::string>{opened.error});
       continue;
     }
-    ++opened;
-    EXPECT_EQ(FSOUND_Stream_Play(FSOUND_FREE, stream), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_NE(stream, nullptr);
     EXPECT_NE(FSOUND_Stream_Close(stream), 0);
+    sound::Mp3Decoder& decoder = **opened.value;
+    EXPECT_EQ(decoder.Format(), (sound::PcmFormat{rate, channels}));
+    EXPECT_EQ(decoder.LengthFrames(), samples);
+    std::vector<std::byte> piece(decoder.ChunkCapacity());
+    long long frames = 0;
+    for (;;) {
+      const auto chunk = decoder.Read(piece);
+      frames += static_cast<long long>(chunk.bytes / decoder.Format().FrameBytes());
+      if (chunk.status == sound::Mp3Decoder::Status::kEnd) break;
+    }
+    EXPECT_EQ(frames, samples);
   }
-  std::cout << "corpus: " << opened << " played, " << refused << " gave no stream\n";
 }
 
 }  // namespace

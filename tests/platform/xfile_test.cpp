@@ -5,12 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/d3dx/xfile.h"
+#include "tests/support/corpus_manifest.h"
 
 namespace {
 
@@ -181,7 +180,7 @@ TEST(XFileFixtures, BrokenFilesFailWithTheirReason) {
   }
   const auto missing = xfile::ReadMeshFile(Fixture("no/such/file.x"));
   EXPECT_FALSE(missing.value.has_value());
-  EXPECT_NE(missing.error.find("cannot open"), std::string::npos);
+  EXPECT_EQ(missing.error, "not found");
 }
 
 // Every prefix of a good file is a truncated file: it must fail (or, for a prefix that
@@ -297,74 +296,29 @@ TEST(XFileMesh, VertexColorsAreClampedAndUnlistedVerticesAreTransparentWhite) {
   EXPECT_EQ(mesh.vertices[2].diffuse, D3DCOLOR_ARGB(128, 255, 0, 64));
 }
 
-// A folder of real files, when this machine has one: each loads or fails with a reason,
-// and files that its MANIFEST describes give the counts stated there. MANIFEST lines are
-// either `name key=value ...` or the JSON objects `orchard xinfo` prints, with the keys
-// ok, vertices, faces and materials.
-std::map<std::string, std::map<std::string, std::string>> ReadManifest(const fs::path& path) {
-  std::map<std::string, std::map<std::string, std::string>> manifest;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::map<std::string, std::string> fields;
-    std::string name;
-    if (line[0] == '{') {
-      auto field = [&](const std::string& key) -> std::string {
-        const auto at = line.find("\"" + key + "\":");
-        if (at == std::string::npos) return {};
-        auto start = at + key.size() + 3;
-        if (line[start] == '"') return line.substr(start + 1, line.find('"', start + 1) - start - 1);
-        return line.substr(start, line.find_first_of(",}", start) - start);
-      };
-      name = field("file");
-      for (const char* key : {"ok", "vertices", "faces", "materials"})
-        if (auto value = field(key); !value.empty()) fields[key] = value;
-    } else {
-      std::istringstream words(line);
-      words >> name;
-      for (std::string word; words >> word;)
-        if (const auto eq = word.find('='); eq != std::string::npos)
-          fields[word.substr(0, eq)] = word.substr(eq + 1);
-    }
-    if (!name.empty()) manifest[fs::path(name).filename().string()] = fields;
-  }
-  return manifest;
-}
-
-TEST(XFileCorpus, EveryFileLoadsOrFailsCleanly) {
+// The shared corpus of real files, as its manifest says D3DX takes each one: whether it
+// loads, the material count it reports and, where known, the triangles of the merged mesh.
+TEST(XFileCorpus, EveryFileAsTheManifestSays) {
   const fs::path corpus = XFILE_CORPUS;
   if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus of real .X files at " << corpus;
-  const auto manifest = ReadManifest(corpus / "MANIFEST");
-  std::size_t files = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-    if (!entry.is_regular_file() || entry.path().filename() == "MANIFEST") continue;
-    ++files;
-    const std::string name = entry.path().filename().string();
-    SCOPED_TRACE(entry.path().string());
-    const auto result = xfile::ReadMeshFile(entry.path().string());
-    if (result.value) {
-      ExpectWellFormed(*result.value, name);
-    } else {
+  const auto rows = corpus::ReadManifest(corpus);
+  EXPECT_FALSE(rows.empty());
+  for (const auto& row : rows) {
+    const std::string& name = row.at("file");
+    SCOPED_TRACE(name);
+    const auto result = xfile::ReadMeshFile((corpus / name).string());
+    const bool expectOk = row.at("expect_ok") == "1";
+    ASSERT_EQ(result.value.has_value(), expectOk) << result.error;
+    if (!result.value) {
       EXPECT_FALSE(result.error.empty());
+      continue;
     }
-    const auto it = manifest.find(name);
-    if (it == manifest.end()) continue;
-    const auto& expected = it->second;
-    if (auto ok = expected.find("ok"); ok != expected.end()) {
-      EXPECT_EQ(result.value.has_value(), ok->second == "true" || ok->second == "1") << result.error;
+    ExpectWellFormed(*result.value, name);
+    EXPECT_EQ(std::to_string(result.value->materials.size()), row.at("expect_materials"));
+    if (const std::string& faces = row.at("expect_faces"); !faces.empty()) {
+      EXPECT_EQ(std::to_string(result.value->faceCount), faces);
     }
-    if (!result.value) continue;
-    auto expect = [&](const char* key, std::size_t actual) {
-      if (auto value = expected.find(key); value != expected.end()) {
-        EXPECT_EQ(std::to_string(actual), value->second) << key;
-      }
-    };
-    expect("vertices", result.value->vertices.size());
-    expect("faces", result.value->faceCount);
-    expect("materials", result.value->materials.size());
   }
-  EXPECT_GT(files, 0u) << "the corpus folder is empty";
 }
 
 }  // namespace

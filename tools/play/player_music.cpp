@@ -1,7 +1,10 @@
 #include "tools/play/player_music.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
+#include "platform/diagnostics/diagnostics.h"
 #include "platform/sound/fsound.h"
 #include "render/assets.h"
 
@@ -19,13 +22,18 @@ PlayerMusic::~PlayerMusic() {
 }
 
 bool PlayerMusic::Open(std::int32_t startMs) {
+  // The sound layer's reason goes into this program's own one line.
+  std::string reason;
+  diagnostics::ScopedHandler handler([&](std::string_view, std::string_view why) { reason = why; });
   if (FSOUND_Init(kMixRate, 32, 0) == 0) {
-    std::fprintf(stderr, "orchard play: no sound device; playing without music\n");
+    std::fprintf(stderr, "orchard play: %s; playing without music\n",
+                 reason.empty() ? "no sound device" : reason.c_str());
     return false;
   }
   stream_ = FSOUND_Stream_OpenFile(MusicFileName, FSOUND_LOOP_OFF, 0);
   if (stream_ == nullptr) {
-    std::fprintf(stderr, "orchard play: cannot play %s; playing without music\n", MusicFileName);
+    std::fprintf(stderr, "orchard play: cannot play %s%s%s; playing without music\n", MusicFileName,
+                 reason.empty() ? "" : ": ", reason.c_str());
     FSOUND_Close();
     return false;
   }
