@@ -16,10 +16,10 @@ double HalfPixelAt(double nearestDistance) { return 0.5 * PixelAt(nearestDistanc
 
 const std::vector<Family>& Families() {
   static const std::vector<Family> families = {
-      {"buildings", MakeBuildings, 8 << 20}, {"figures", MakeFigures, 8 << 20},
-      {"landscape", MakeLandscape, 8 << 20}, {"sky", MakeSkies, 2 << 20},
-      {"trees", MakeTrees, 8 << 20},         {"gate", MakeGate, 8 << 20},
-      {"pictures", MakePictures, 2 << 20},   {"music", [] { return MakeMusic(); }, 10 << 20},
+      {"buildings", MakeBuildings, 2 << 20}, {"figures", MakeFigures, 3 << 20},
+      {"landscape", MakeLandscape, 3 << 20}, {"sky", MakeSkies, 1 << 20},
+      {"trees", MakeTrees, 3 << 20},         {"gate", MakeGate, 2 << 20},
+      {"pictures", MakePictures, 1 << 20},   {"music", [] { return MakeMusic(); }, 9 << 20},
   };
   return families;
 }

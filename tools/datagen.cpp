@@ -68,16 +68,16 @@ int CheckPack(const std::filesystem::path& dataDir) {
   const datagen::PackCheck check = datagen::CheckPack(dataDir);
   switch (check.state) {
     case datagen::PackCheck::State::kNoManifest:
-      diagnostics::Report("orchard datagen", "no data pack of ours in " + dataDir.string() + ": " + check.problem);
+      diagnostics::Report("datagen", "no data pack of ours in " + dataDir.string() + ": " + check.problem);
       return kExitFailure;
     case datagen::PackCheck::State::kBroken:
-      diagnostics::Report("orchard datagen", "the data pack is broken: " + check.problem);
+      diagnostics::Report("datagen", "the data pack is broken: " + check.problem);
       return kExitFailure;
     case datagen::PackCheck::State::kComplete:
       break;
   }
   if (check.generator != datagen::kGeneratorVersion) {
-    diagnostics::Report("orchard datagen", "the data pack in " + dataDir.string() + " was made by generator " +
+    diagnostics::Report("datagen", "the data pack in " + dataDir.string() + " was made by generator " +
                                                check.generator + ", this is " + datagen::kGeneratorVersion);
     return kExitFailure;
   }
@@ -127,12 +127,12 @@ int RunDatagen(std::span<const std::string_view> args) {
   const auto start = std::chrono::steady_clock::now();
   Result<datagen::PackStaging> staging = datagen::PackStaging::Begin(outDir, datagen::ApproximateBytes(only));
   if (!staging) {
-    diagnostics::Report("orchard datagen", staging.error);
+    diagnostics::Report("datagen", staging.error);
     return kExitFailure;
   }
   const datagen::Files files = datagen::GenerateFamilies(only);
   if (const Status written = staging.value->Commit(files, datagen::kGeneratorVersion); !written) {
-    diagnostics::Report("orchard datagen", written.error);
+    diagnostics::Report("datagen", written.error);
     return kExitFailure;
   }
   const std::string dataDir = (outDir / "Data").string();

@@ -198,7 +198,7 @@ int RunPlay(std::span<const std::string_view> args) {
     return kExitFailure;
   }
   if (const Status pack = CheckDataRoot(*root); !pack) {
-    diagnostics::Report("orchard play", pack.error + "\n(`orchard datagen " + root->string() + "` makes it again)");
+    diagnostics::Report("play", pack.error + "\n(`orchard datagen " + root->string() + "` makes it again)");
     return kExitFailure;
   }
   if (options->dialog && !AskWithTheDialog(*options)) return kExitOk;
