@@ -231,15 +231,22 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
   }
 }
 
+// The tree atlas keys out by whole JPEG blocks of exact black: the decoded file has no
+// near-black texel beside a keyed one (the fringe the key would miss), a band round every cell
+// is background, and inside a tree nothing is keyed.
 TEST(DataPack, TreeBackgroundKeysOutExactly) {
   const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
   ASSERT_TRUE(decoded.value) << decoded.error;
   d3d8::Image image = *decoded.value;
+  const std::vector<std::uint8_t> colours = image.rgba;
   d3dx::ApplyColorKey(image, 0xFF000000);
   auto alpha = [&](int x, int y) { return image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3]; };
-  // A band round every cell of the atlas is background, and so is most of the texture.
+  auto nearBlack = [&](int x, int y) {
+    const std::uint8_t* c = &colours[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    return c[0] < 32 && c[1] < 32 && c[2] < 32 && (c[0] | c[1] | c[2]) != 0;
+  };
   const int cell = image.width / 2;
-  std::size_t keyed = 0;
+  std::size_t keyed = 0, fringe = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const int cx = x % cell, cy = y % cell;
@@ -249,6 +256,16 @@ TEST(DataPack, TreeBackgroundKeysOutExactly) {
       }
       keyed += alpha(x, y) == 0;
     }
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (alpha(x, y) != 0) continue;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < image.width && ny < image.height && nearBlack(nx, ny)) ++fringe;
+        }
+    }
+  EXPECT_EQ(fringe, 0u) << "near-black texels within 2 pixels of a keyed one";
   EXPECT_GT(keyed, image.rgba.size() / 4 / 2);
   // Inside a tree nothing is keyed: a column up the old tree's trunk is solid.
   for (int y = cell - 60; y < cell - 20; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
