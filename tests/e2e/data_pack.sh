@@ -28,11 +28,15 @@ demo_root() {
   fi
 }
 
-# musicless_root ROOT FROM: ROOT/Data links every file of FROM/Data but the music.
+# musicless_root ROOT FROM: ROOT/Data links every file of FROM/Data but the music and the
+# manifest (which would name the music as missing): data as from elsewhere, without music.
 musicless_root() {
   local root=$1 from=$2 file
   mkdir -p "$root/Data"
   for file in "$from"/Data/*; do
-    [ "$(basename "$file")" = user@example.com3 ] || ln -s "$(readlink -f "$file")" "$root/Data/"
+    case "$(basename "$file")" in
+      user@example.com3|pack-manifest.tsv) ;;
+      *) ln -s "$(readlink -f "$file")" "$root/Data/" ;;
+    esac
   done
 }
