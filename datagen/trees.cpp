@@ -18,9 +18,9 @@
 namespace datagen {
 namespace {
 
-constexpr int kAtlas = 1024;
-constexpr int kCell = 512;
-constexpr int kMargin = 16;  // black border around every sprite, away from cell edges
+constexpr int kAtlas = 2048;
+constexpr int kCell = 1024;
+constexpr int kMargin = 32;  // black border around every sprite, away from cell edges
 constexpr int kBlock = 8;    // a JPEG block: the unit of what is keyed out
 constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
 
@@ -341,12 +341,13 @@ Files MakeTrees() {
 
   // Each quad is made of exactly the kept blocks of its sprite: no keyed texel lies inside
   // the geometry, so none writes depth over a tree behind it.
-  // The trees of the orchard are cut by single blocks; the ones scattered over the hills,
-  // only ever seen from far above, by cells of 2 x 2 blocks.
+  // The old tree, filmed from close by, is cut by single blocks; the orchard's trees by cells
+  // of 2 x 2 blocks, the ones scattered over the hills, only ever seen from far above, by
+  // cells of 4 x 4 (keeping the mesh within 16-bit indices).
   std::vector<BlockRect> rects[4], farRects[4];
   for (TreeKind kind : kinds) {
-    rects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 1);
-    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 2);
+    rects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, kind == TreeKind::kOld ? 1 : 2);
+    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4);
   }
 
   MeshBuilder mesh;

@@ -268,7 +268,7 @@ TEST(DataPack, TreeBackgroundKeysOutExactly) {
   EXPECT_EQ(fringe, 0u) << "near-black texels within 2 pixels of a keyed one";
   EXPECT_GT(keyed, image.rgba.size() / 4 / 2);
   // Inside a tree nothing is keyed: a column up the old tree's trunk is solid.
-  for (int y = cell - 60; y < cell - 20; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
+  for (int y = cell - 120; y < cell - 40; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
 }
 
 TEST(DataPack, GeneratingAgainGivesTheSameBytes) {
