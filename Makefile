@@ -20,11 +20,14 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The demo, in a folder of the build tree that holds its data pack.
+# The demo, in a folder of the build tree whose Data is the build tree's one data pack
+# (build/data-pack, which the end-to-end tests use too). It is made again only when it is
+# missing, broken (`datagen --check` names the file) or made by other generator sources.
+PACK = $(BUILD)/data-pack
 run: build
+	$(BUILD)/orchard datagen --check $(PACK) || $(BUILD)/orchard datagen --quiet $(PACK)
 	mkdir -p $(BUILD)/run
-	[ -d $(BUILD)/run/Data ] || { rm -rf $(BUILD)/run/.pack && \
-	  $(BUILD)/orchard datagen $(BUILD)/run/.pack && mv $(BUILD)/run/.pack/Data $(BUILD)/run/Data && rmdir $(BUILD)/run/.pack; }
+	[ -L $(BUILD)/run/Data ] || { rm -rf $(BUILD)/run/Data && ln -s ../data-pack/Data $(BUILD)/run/Data; }
 	cd $(BUILD)/run && ../quiet-orchard
 
 # Every test, under a virtual X server (windows, dialogs, screenshots).

@@ -38,7 +38,12 @@ Files MakePictures();
 inline constexpr double kMusicSeconds = 294.0;
 Files MakeMusic(double seconds = kMusicSeconds);
 
-// The file bytes of a mesh as we store it.
-std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh);
+// The file bytes of a mesh as we store it: compressed binary .X, its triangles in vertex-cache
+// order, simplified as far as `maxError` (world units; see mesh_budget.h) allows.
+std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh, double maxError = 0);
+
+// The error that is half a pixel at 1024 x 768 for a mesh whose closest view in the timeline
+// is `nearestDistance` away: what the screen can show of it and no more.
+double HalfPixelAt(double nearestDistance);
 
 }  // namespace datagen

@@ -281,12 +281,14 @@ Files MakeFigures() {
       {Hex(0xD8A888), Hex(0x8A5A44), PartStyle::kSkinTone},
       {Hex(0xC8B080), Hex(0x7A6440), PartStyle::kHairStreaks},
   };
+  // The interior's cameras come as close as the near plane (one unit): half a pixel there.
+  const double kFigureError = HalfPixelAt(1.0);
   return {
-      {"jesus.x", MeshFileBytes(FigureMesh(Jesus, {-0.62, -0.52, -0.08}, {0.76, 0.5, 3.04}, 6, "jesus.jpg", jesusAt))},
+      {"jesus.x", MeshFileBytes(FigureMesh(Jesus, {-0.62, -0.52, -0.08}, {0.76, 0.5, 3.04}, 6, "jesus.jpg", jesusAt), kFigureError)},
       {"jesus.jpg", EncodeJpeg(PaintFigureTexture(jesusStyle, 0xF161), {.quality = 90})},
-      {"woman.x", MeshFileBytes(FigureMesh(Woman, Vec3{-0.46, -0.4, -0.04} * kWomanScale, Vec3{0.46, 0.78, 1.64} * kWomanScale, 4, "woman.jpg", womanAt))},
+      {"woman.x", MeshFileBytes(FigureMesh(Woman, Vec3{-0.46, -0.4, -0.04} * kWomanScale, Vec3{0.46, 0.78, 1.64} * kWomanScale, 4, "woman.jpg", womanAt), kFigureError)},
       {"woman.jpg", EncodeJpeg(PaintFigureTexture(womanStyle, 0xF162), {.quality = 90})},
-      {"moench.x", MeshFileBytes(FigureMesh(Monk, {-0.5, -0.5, -0.04}, {0.5, 0.5, 2.16}, 3, "moench.jpg", monkAt))},
+      {"moench.x", MeshFileBytes(FigureMesh(Monk, {-0.5, -0.5, -0.04}, {0.5, 0.5, 2.16}, 3, "moench.jpg", monkAt), kFigureError)},
       {"moench.jpg", EncodeJpeg(PaintFigureTexture(monkStyle, 0xF163), {.quality = 90})},
   };
 }

@@ -183,7 +183,7 @@ Painting GateTexture() {
 }  // namespace
 
 Files MakeGate() {
-  return {{"heavensgate.x", MeshFileBytes(GateMesh())},
+  return {{"heavensgate.x", MeshFileBytes(GateMesh(), HalfPixelAt(3.0))},
           {"heavensgate.jpg", EncodeJpeg(GateTexture(), {.quality = 90})}};
 }
 

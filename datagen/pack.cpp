@@ -1,26 +1,25 @@
 #include "datagen/pack.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <future>
 
+#include "datagen/mesh_budget.h"
 #include "platform/d3dx/xfile_writer.h"
 
 namespace datagen {
 
-std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh) {
-  const std::string text = xfile::WriteText(mesh);
-  std::vector<std::byte> bytes(text.size());
-  std::transform(text.begin(), text.end(), bytes.begin(), [](char c) { return std::byte(c); });
-  return bytes;
+std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh, double maxError) {
+  return xfile::WriteCompressed(FitToBudget(mesh, maxError));
 }
+
+double HalfPixelAt(double nearestDistance) { return 0.5 * PixelAt(nearestDistance, 768); }
 
 const std::vector<Family>& Families() {
   static const std::vector<Family> families = {
-      {"buildings", MakeBuildings}, {"figures", MakeFigures}, {"landscape", MakeLandscape},
-      {"sky", MakeSkies},           {"trees", MakeTrees},     {"gate", MakeGate},
-      {"pictures", MakePictures},   {"music", [] { return MakeMusic(); }},
+      {"buildings", MakeBuildings, 2 << 20}, {"figures", MakeFigures, 3 << 20},
+      {"landscape", MakeLandscape, 3 << 20}, {"sky", MakeSkies, 1 << 20},
+      {"trees", MakeTrees, 3 << 20},         {"gate", MakeGate, 2 << 20},
+      {"pictures", MakePictures, 1 << 20},   {"music", [] { return MakeMusic(); }, 9 << 20},
   };
   return families;
 }
@@ -46,29 +45,12 @@ Files GenerateFamilies(const std::vector<std::string>& only) {
   return files;
 }
 
-std::string WriteFiles(const Files& files, const std::string& directory) {
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) return "cannot create " + directory + ": " + error.message();
-  for (const OutputFile& file : files) {
-    if (file.bytes.empty()) return "generating " + file.name + " failed";
-    const std::filesystem::path path = std::filesystem::path(directory) / file.name;
-    // Write beside the target and rename, so that a half-written file never replaces a good one.
-    const std::filesystem::path temporary = path.string() + ".part";
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(file.bytes.data()),
-                static_cast<std::streamsize>(file.bytes.size()));
-      out.close();
-      if (!out) {
-        std::filesystem::remove(temporary, error);
-        return "cannot write " + path.string();
-      }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) return "cannot write " + path.string() + ": " + error.message();
-  }
-  return {};
+std::uintmax_t ApproximateBytes(const std::vector<std::string>& only) {
+  std::uintmax_t bytes = 0;
+  for (const Family& family : Families())
+    if (only.empty() || std::find(only.begin(), only.end(), family.name) != only.end())
+      bytes += family.approximateBytes;
+  return bytes;
 }
 
 }  // namespace datagen

@@ -1,6 +1,7 @@
 // The whole data pack: which family makes which files, and generating them on two threads.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@ namespace datagen {
 struct Family {
   std::string_view name;  // "buildings", "figures", ...
   Files (*make)();
+  std::uintmax_t approximateBytes;  // a little more than its files take, to reserve before making them
 };
 
 // Every family in a fixed order; the music comes last.
@@ -22,8 +24,7 @@ const std::vector<Family>& Families();
 // result is in the order of Families() whatever the timing.
 Files GenerateFamilies(const std::vector<std::string>& only = {});
 
-// Writes each file into `directory` (created if missing). Returns an error message, or an
-// empty string on success.
-std::string WriteFiles(const Files& files, const std::string& directory);
+// What the named families (all when `only` is empty) will take on disk, roughly and never less.
+std::uintmax_t ApproximateBytes(const std::vector<std::string>& only = {});
 
 }  // namespace datagen

@@ -2,9 +2,12 @@
 // crossed upright quads, one pair per tree, three for the old tree.
 //
 // Transparent texels still write depth (the alpha test lets every texel through), so a quad's
-// empty parts would hide the trees behind it. Each quad is therefore cut into cells and the
-// cells that show nothing of the sprite are left out.
+// empty parts would hide the trees behind it, and JPEG turns the black round a leaf into
+// near-black that the key misses. So the sprites are keyed by whole 8 x 8 JPEG blocks of exact
+// black (which decode to exact black), and each quad is made of exactly the blocks that are
+// kept: no keyed texel lies inside the geometry.
 #include <algorithm>
+#include <map>
 
 #include "datagen/assets.h"
 #include "datagen/painting.h"
@@ -15,9 +18,11 @@
 namespace datagen {
 namespace {
 
-constexpr int kAtlas = 1024;
-constexpr int kCell = 512;
-constexpr int kMargin = 16;  // black border around every sprite, away from cell edges
+constexpr int kAtlas = 2048;
+constexpr int kCell = 1024;
+constexpr int kMargin = 32;  // black border around every sprite, away from cell edges
+constexpr int kBlock = 8;    // a JPEG block: the unit of what is keyed out
+constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
 
 struct SpriteRect {
   double x0, y0, width, height;  // pixels
@@ -30,9 +35,11 @@ SpriteRect SpriteFor(world::TreeKind kind) {
   const int row = kind == world::TreeKind::kOld || kind == world::TreeKind::kApple ? 0 : 1;
   const double aspect = kind == world::TreeKind::kOld ? 1.15 : 0.85;  // width / height
   const double inner = kCell - 2 * kMargin;
-  const double width = aspect >= 1 ? inner : inner * aspect;
-  const double height = aspect >= 1 ? inner / aspect : inner;
-  return {col * kCell + (kCell - width) / 2, row * kCell + kCell - kMargin - height, width, height};
+  // Whole JPEG blocks: the rectangle starts and ends on the 8-texel grid.
+  auto blocks = [](double v) { return dm::Floor(v / kBlock) * kBlock; };
+  const double width = blocks(aspect >= 1 ? inner : inner * aspect);
+  const double height = blocks(aspect >= 1 ? inner / aspect : inner);
+  return {col * kCell + blocks((kCell - width) / 2), row * kCell + kCell - kMargin - height, width, height};
 }
 
 // Paints in premultiplied form: colour over black, with a separate coverage mask, so that the
@@ -216,14 +223,16 @@ void PaintTree(Painting& canvas, Mask& coverage, world::TreeKind kind, std::uint
   }
 }
 
-// Hard edges: coverage under a half is background (exact black), the rest is un-premultiplied
-// so edges keep the colour of the shape. No texel of a tree may be exact black, and nothing
-// may stray beyond its sprite's rectangle into the margin.
+// Hard edges, whole blocks. Coverage under a half is no part of the tree. An 8 x 8 block of the
+// JPEG with no tree in it is exact black, which decodes to exact black and is keyed out whole;
+// every other block is kept whole, its empty texels filled with the block's own shadowed
+// foliage colour, so that no near-black fringe is left for the key to miss. No texel of a kept
+// block is dark in every channel, and nothing strays beyond its sprite's rectangle.
 void Finish(Painting& canvas, Mask& coverage) {
   auto inSprite = [](int x, int y) {
     for (auto kind : {world::TreeKind::kOld, world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
       const SpriteRect r = SpriteFor(kind);
-      if (x >= r.x0 - 2 && x < r.x0 + r.width + 2 && y >= r.y0 - 2 && y < r.y0 + r.height) return true;
+      if (x >= r.x0 && x < r.x0 + r.width && y >= r.y0 && y < r.y0 + r.height) return true;
     }
     return false;
   };
@@ -233,9 +242,91 @@ void Finish(Painting& canvas, Mask& coverage) {
   canvas.Shade([&](int x, int y, Color c) {
     const double a = coverage.At(x, y);
     if (a < 0.5) return Color{};
-    c = c * (1 / a);
-    return Color{dm::Max(c.r, 0.05), dm::Max(c.g, 0.05), dm::Max(c.b, 0.04)};
+    return c * (1 / a);
   });
+  const int blocksX = canvas.width() / kBlock, blocksY = canvas.height() / kBlock;
+  std::vector<Color> fill(static_cast<std::size_t>(blocksX) * blocksY);
+  std::vector<bool> kept(fill.size(), false);
+  for (int by = 0; by < blocksY; ++by)
+    for (int bx = 0; bx < blocksX; ++bx) {
+      Color sum{};
+      int count = 0;
+      for (int y = by * kBlock; y < (by + 1) * kBlock; ++y)
+        for (int x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
+          if (coverage.At(x, y) >= 0.5) sum = sum + canvas.At(x, y), ++count;
+      if (count == 0) continue;
+      kept[by * blocksX + bx] = true;
+      fill[by * blocksX + bx] = sum * (0.8 / count);
+    }
+  canvas.Shade([&](int x, int y, Color c) {
+    const std::size_t block = static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock;
+    if (!kept[block]) return Color{};
+    if (coverage.At(x, y) < 0.5) c = fill[block];
+    // Bright enough in one channel at least that the JPEG never takes it near black.
+    const double brightest = dm::Max(c.r, dm::Max(c.g, c.b));
+    if (brightest < 0.2) c = brightest > 0 ? c * (0.2 / brightest) : Color{0.12, 0.2, 0.08};
+    return c;
+  });
+  for (int y = 0; y < coverage.height(); ++y)
+    for (int x = 0; x < coverage.width(); ++x)
+      coverage.At(x, y) = kept[static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock] ? 1.0f : 0.0f;
+}
+
+// The kept blocks of a sprite as rectangles of whole blocks: runs along each row of blocks,
+// joined with the run of the row above when they span the same blocks.
+struct BlockRect {
+  int x0, y0, x1, y1;  // in blocks of the sprite, end exclusive
+};
+// With a `unit` of n, cells of n x n blocks are kept whole when any of their blocks is: fewer
+// rectangles, for the trees only seen from afar.
+std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage, int unit) {
+  const int blockCols = static_cast<int>(r.width) / kBlock, blockRows = static_cast<int>(r.height) / kBlock;
+  const int cols = (blockCols + unit - 1) / unit, rows = (blockRows + unit - 1) / unit;
+  std::vector<BlockRect> done, open;
+  for (int j = 0; j < rows; ++j) {
+    std::vector<BlockRect> runs;
+    for (int i = 0; i < cols;) {
+      auto kept = [&](int col) {
+        for (int by = j * unit; by < std::min((j + 1) * unit, blockRows); ++by)
+          for (int bx = col * unit; bx < std::min((col + 1) * unit, blockCols); ++bx)
+            if (coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) > 0.5f)
+              return true;
+        return false;
+      };
+      if (!kept(i)) {
+        ++i;
+        continue;
+      }
+      int end = i;
+      while (end < cols && kept(end)) ++end;
+      runs.push_back({i, j, end, j + 1});
+      i = end;
+    }
+    std::vector<BlockRect> next;
+    for (BlockRect run : runs) {
+      bool joined = false;
+      for (BlockRect& above : open)
+        if (above.x0 == run.x0 && above.x1 == run.x1 && above.y1 == j) {
+          above.y1 = j + 1;
+          next.push_back(above);
+          above.y1 = -1;  // taken
+          joined = true;
+          break;
+        }
+      if (!joined) next.push_back(run);
+    }
+    for (const BlockRect& above : open)
+      if (above.y1 != -1) done.push_back(above);
+    open.swap(next);
+  }
+  done.insert(done.end(), open.begin(), open.end());
+  for (BlockRect& rect : done) {  // back to blocks
+    rect = {rect.x0 * unit, rect.y0 * unit, std::min(rect.x1 * unit, blockCols), std::min(rect.y1 * unit, blockRows)};
+  }
+  std::sort(done.begin(), done.end(), [](const BlockRect& a, const BlockRect& b) {
+    return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+  });
+  return done;
 }
 
 }  // namespace
@@ -248,18 +339,16 @@ Files MakeTrees() {
   for (TreeKind kind : kinds) PaintTree(canvas, coverage, kind, 0x7EE0 + static_cast<int>(kind));
   Finish(canvas, coverage);
 
-  // Which cells of each sprite hold anything: a quad keeps only those.
-  constexpr int kSplit = 14;
-  auto occupied = [&](const SpriteRect& r, int i, int j) {
-    const int x0 = static_cast<int>(r.x0 + r.width * i / kSplit) - 2;
-    const int x1 = static_cast<int>(r.x0 + r.width * (i + 1) / kSplit) + 2;
-    const int y0 = static_cast<int>(r.y0 + r.height * j / kSplit) - 2;
-    const int y1 = static_cast<int>(r.y0 + r.height * (j + 1) / kSplit) + 2;
-    for (int y = std::max(y0, 0); y < std::min(y1, kAtlas); ++y)
-      for (int x = std::max(x0, 0); x < std::min(x1, kAtlas); ++x)
-        if (coverage.At(x, y) >= 0.5) return true;
-    return false;
-  };
+  // Each quad is made of exactly the kept blocks of its sprite: no keyed texel lies inside
+  // the geometry, so none writes depth over a tree behind it.
+  // The old tree, filmed from close by, is cut by single blocks; the orchard's trees by cells
+  // of 2 x 2 blocks, the ones scattered over the hills, only ever seen from far above, by
+  // cells of 4 x 4 (keeping the mesh within 16-bit indices).
+  std::vector<BlockRect> rects[4], farRects[4];
+  for (TreeKind kind : kinds) {
+    rects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, kind == TreeKind::kOld ? 1 : 2);
+    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4);
+  }
 
   MeshBuilder mesh;
   mesh.AddMaterial("Treemaps.jpg");
@@ -273,22 +362,18 @@ Files MakeTrees() {
       dm::SinCos(angle, s, c);
       const Vec3 across{c * width, s * width, 0};
       const Vec3 left = Vec3{tree.x, tree.y, ground} - across * 0.5;
-      std::uint32_t made[kSplit + 1][kSplit + 1];
-      bool has[kSplit + 1][kSplit + 1] = {};
-      for (int j = 0; j < kSplit; ++j)
-        for (int i = 0; i < kSplit; ++i) {
-          if (!occupied(r, i, j)) continue;
-          auto corner = [&](int a, int b) {
-            if (has[a][b]) return made[a][b];
-            has[a][b] = true;
-            const double fu = static_cast<double>(a) / kSplit, fv = static_cast<double>(b) / kSplit;
-            const Vec3 p = left + across * fu + Vec3{0, 0, (tree.height + 0.25) * (1 - fv)};
-            const double su = tree.mirrored ? 1 - fu : fu;
-            return made[a][b] = mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
-          };
-          const auto a = corner(i, j), b = corner(i + 1, j), cc = corner(i + 1, j + 1), d = corner(i, j + 1);
-          mesh.Quad(a, b, cc, d);
-        }
+      std::map<std::pair<int, int>, std::uint32_t> made;  // corners shared by the rectangles
+      const bool far = tree.x * tree.x + tree.y * tree.y > kFarTree * kFarTree;
+      for (const BlockRect& rect : (far ? farRects : rects)[static_cast<int>(tree.kind)]) {
+        auto corner = [&](int bx, int by) {
+          if (auto it = made.find({bx, by}); it != made.end()) return it->second;
+          const double fu = bx * kBlock / r.width, fv = by * kBlock / r.height;
+          const Vec3 p = left + across * fu + Vec3{0, 0, (tree.height + 0.25) * (1 - fv)};
+          const double su = tree.mirrored ? 1 - fu : fu;
+          return made[{bx, by}] = mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
+        };
+        mesh.Quad(corner(rect.x0, rect.y0), corner(rect.x1, rect.y0), corner(rect.x1, rect.y1), corner(rect.x0, rect.y1));
+      }
     }
   }
   return {{"tree.x", MeshFileBytes(mesh.Build())},

@@ -1,5 +1,5 @@
 // orchard datagen: writes the demo's data pack (meshes, textures, pictures, music), made from
-// nothing but code, into OUTDIR/Data/.
+// nothing but code, into OUTDIR/Data/, all or nothing; and checks a pack against its manifest.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostics/diagnostics.h"
 #include "tools/args.h"
 #include "tools/command.h"
 #include "datagen/pack.h"
+#include "datagen/pack_manifest.h"
+#include "datagen/pack_writer.h"
 #include "datagen/title_art.h"
 
 namespace orchard {
@@ -19,12 +22,18 @@ const CommandSpec kDatagenSpec{
     .description =
         "Writes OUTDIR/Data/ with the 11 meshes, 12 JPEG images and the MP3 music of the demo,\n"
         "all made procedurally. The same bytes come out on every run and every machine. The\n"
-        "music is made on a second thread while the rest is made on the first. With\n"
-        "--resources it writes the program's own pictures instead, and takes no OUTDIR.\n",
+        "music is made on a second thread while the rest is made on the first. The pack is\n"
+        "written beside OUTDIR/Data and takes its place only when complete, with a manifest\n"
+        "(Data/pack-manifest.tsv: the generator's version, each file's size and SHA-256);\n"
+        "a disk without room or write access fails before any generating, with the system's\n"
+        "reason. --check OUTDIR only checks the pack there. With --resources it writes the\n"
+        "program's own pictures instead, and takes no OUTDIR.\n",
     .options = {ValueOption("only", ValueType::Text, "LIST",
                             "only these families, comma-separated: buildings, figures,\n"
                             "landscape, sky, trees, gate, pictures, music"),
                 FlagOption("quiet", "print nothing but errors"),
+                FlagOption("check", "make nothing: exit 0 when OUTDIR/Data is a complete pack of\n"
+                                    "this generator, else name what is wrong and exit 1"),
                 ValueOption("resources", ValueType::Path, "DIR",
                             "write DIR/title_104.bmp (the settings dialog's title) and\n"
                             "DIR/icon_102.ico instead of a data pack")},
@@ -55,6 +64,26 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_
   return static_cast<bool>(out);
 }
 
+int CheckPack(const std::filesystem::path& dataDir) {
+  const datagen::PackCheck check = datagen::CheckPack(dataDir);
+  switch (check.state) {
+    case datagen::PackCheck::State::kNoManifest:
+      diagnostics::Report("datagen", "no data pack of ours in " + dataDir.string() + ": " + check.problem);
+      return kExitFailure;
+    case datagen::PackCheck::State::kBroken:
+      diagnostics::Report("datagen", "the data pack is broken: " + check.problem);
+      return kExitFailure;
+    case datagen::PackCheck::State::kComplete:
+      break;
+  }
+  if (check.generator != datagen::kGeneratorVersion) {
+    diagnostics::Report("datagen", "the data pack in " + dataDir.string() + " was made by generator " +
+                                               check.generator + ", this is " + datagen::kGeneratorVersion);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 int WriteResources(const std::string& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
@@ -80,6 +109,8 @@ int RunDatagen(std::span<const std::string_view> args) {
     return WriteResources(*resources);
   }
   if (parsed.operands.size() != 1) return UsageError("datagen", "give exactly one OUTDIR");
+  const std::filesystem::path outDir(parsed.operands[0]);
+  if (parsed.Has("check")) return CheckPack(outDir / "Data");
 
   std::vector<std::string> only;
   if (const auto list = parsed.Text("only")) {
@@ -92,20 +123,19 @@ int RunDatagen(std::span<const std::string_view> args) {
     if (only.empty()) return UsageError("datagen", "--only names no family");
   }
 
-  // The folder first, so that a place we cannot write to fails at once, not after the work.
-  const std::string dataDir = (std::filesystem::path(parsed.operands[0]) / "Data").string();
-  std::error_code error;
-  std::filesystem::create_directories(dataDir, error);
-  if (error) {
-    std::fprintf(stderr, "orchard datagen: cannot create %s: %s\n", dataDir.c_str(), error.message().c_str());
-    return kExitFailure;
-  }
+  // The room first, so that a place we cannot write to fails at once, not after the work.
   const auto start = std::chrono::steady_clock::now();
-  const datagen::Files files = datagen::GenerateFamilies(only);
-  if (const std::string error = datagen::WriteFiles(files, dataDir); !error.empty()) {
-    std::fprintf(stderr, "orchard datagen: %s\n", error.c_str());
+  Result<datagen::PackStaging> staging = datagen::PackStaging::Begin(outDir, datagen::ApproximateBytes(only));
+  if (!staging) {
+    diagnostics::Report("datagen", staging.error);
     return kExitFailure;
   }
+  const datagen::Files files = datagen::GenerateFamilies(only);
+  if (const Status written = staging.value->Commit(files, datagen::kGeneratorVersion); !written) {
+    diagnostics::Report("datagen", written.error);
+    return kExitFailure;
+  }
+  const std::string dataDir = (outDir / "Data").string();
   if (!parsed.Has("quiet")) {
     for (const auto& file : files)
       std::printf("%-24s %9zu bytes\n", file.name.c_str(), file.bytes.size());

@@ -1,8 +1,11 @@
 #include "platform/d3dx/xfile_writer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+
+#include <zlib.h>
 
 namespace xfile {
 namespace {
@@ -27,22 +30,21 @@ std::vector<Material> MaterialsToWrite(const Mesh& mesh) {
   return {white};
 }
 
-// Fixed notation, at most six decimals, no trailing zeros, no "-0".
+// Fixed notation, at most six decimals, no trailing zeros beyond the first decimal, no "-0".
+// Every number keeps its decimal point ("25.0", not "25"): FLOAT members written as whole
+// numbers are refused by some readers.
 void AppendNumber(std::string& out, float value) {
   char buffer[64];
   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
                                     std::chars_format::fixed, 6);
   if (error != std::errc()) {
-    out += '0';
+    out += "0.0";
     return;
   }
   char* last = end;
-  if (std::memchr(buffer, '.', static_cast<std::size_t>(end - buffer))) {
-    while (last[-1] == '0') --last;
-    if (last[-1] == '.') --last;
-  }
+  while (last[-1] == '0' && last[-2] != '.') --last;
   std::string_view text(buffer, static_cast<std::size_t>(last - buffer));
-  if (text == "-0") text = "0";
+  if (text == "-0.0") text = "0.0";
   out += text;
 }
 
@@ -264,6 +266,38 @@ std::string WriteText(const Mesh& mesh) {
     out += "  }\n";
   }
   out += " }\n}\n";
+  return out;
+}
+
+std::vector<std::byte> WriteCompressed(const Mesh& mesh) {
+  const std::vector<std::byte> plain = WriteBinary(mesh);
+  constexpr std::size_t kHeader = 16;
+  constexpr std::size_t kChunk = 32768;
+  std::vector<std::byte> out(plain.begin(), plain.begin() + kHeader);
+  std::memcpy(out.data() + 8, "bzip", 4);
+  PutU32(out, static_cast<std::uint32_t>(plain.size()));
+  std::vector<Bytef> packed(compressBound(kChunk) + 64);
+  for (std::size_t at = kHeader; at < plain.size(); at += kChunk) {
+    const std::size_t size = std::min(kChunk, plain.size() - at);
+    // Each chunk is deflated on its own, without the previous chunk as history: readers that
+    // start every chunk afresh read the file as well as those that keep the history.
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(plain.data() + at));
+    stream.avail_in = static_cast<uInt>(size);
+    stream.next_out = packed.data();
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int status = deflate(&stream, Z_FINISH);
+    const std::size_t packedSize = packed.size() - stream.avail_out;
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END || packedSize + 2 > 0xFFFF) return {};
+    PutU16(out, static_cast<std::uint16_t>(size));
+    PutU16(out, static_cast<std::uint16_t>(packedSize + 2));
+    out.push_back(std::byte{'C'});
+    out.push_back(std::byte{'K'});
+    out.insert(out.end(), reinterpret_cast<const std::byte*>(packed.data()),
+               reinterpret_cast<const std::byte*>(packed.data() + packedSize));
+  }
   return out;
 }
 

@@ -22,4 +22,8 @@ std::string WriteText(const Mesh& mesh);
 // writer packs them, about a third of the size of the text file.
 std::vector<std::byte> WriteBinary(const Mesh& mesh);
 
+// The binary file compressed with MSZIP ("xof 0303bzip0032"): chunks of 32 KiB, each a
+// deflate stream of its own. About a tenth of the size of the text file; empty if zlib fails.
+std::vector<std::byte> WriteCompressed(const Mesh& mesh);
+
 }  // namespace xfile

@@ -64,12 +64,14 @@ TEST(XFileWriter, WhatIsWrittenReadsBackTheSame) {
   const d3d8::Mesh original = TwoMaterialMesh();
   const std::string text = xfile::WriteText(original);
   const std::vector<std::byte> binary = xfile::WriteBinary(original);
+  const std::vector<std::byte> compressed = xfile::WriteCompressed(original);
   struct Case {
     const char* format;
     std::span<const std::byte> file;
     const char* goldTexture;  // a text string cannot hold a quote; a binary one can
   };
-  for (const Case& c : {Case{"text", Bytes(text), "gold _leaf_.jpg"}, Case{"binary", binary, "gold \"leaf\".jpg"}}) {
+  for (const Case& c : {Case{"text", Bytes(text), "gold _leaf_.jpg"}, Case{"binary", binary, "gold \"leaf\".jpg"},
+                        Case{"compressed", compressed, "gold \"leaf\".jpg"}}) {
     SCOPED_TRACE(c.format);
     const auto& file = c.file;
     const xfile::ReadResult read = xfile::ReadMesh(file);
@@ -95,11 +97,44 @@ TEST(XFileWriter, WhatIsWrittenReadsBackTheSame) {
     EXPECT_FLOAT_EQ(mesh.materials[1].material.Diffuse.g, 0.75f);
     EXPECT_TRUE(mesh.hasVertexColors);
   }
+  // Every FLOAT keeps its decimal point, whole numbers and zero too: strict readers refuse
+  // "0;" where a FLOAT is declared.
+  EXPECT_NE(text.find("  0.0;0.0;0.0;,\n"), std::string::npos);
+  EXPECT_NE(text.find("  -3.0;12345.677734;-0.5;"), std::string::npos);
+  EXPECT_NE(text.find("1.0;0.75;0.0;1.0;;"), std::string::npos);
   // Exponent notation is not understood by every .X parser.
   for (std::size_t i = text.find("\nMesh {"); i + 1 < text.size(); ++i)
     if ((text[i] == 'e' || text[i] == 'E') && std::isdigit(static_cast<unsigned char>(text[i - 1])) &&
         (text[i + 1] == '-' || text[i + 1] == '+' || std::isdigit(static_cast<unsigned char>(text[i + 1]))))
       FAIL() << "exponent near " << text.substr(i - 5, 12);
+}
+
+// A mesh whose binary form spans many 32 KiB chunks comes back whole from the compressed file,
+// which is a small part of the text one.
+TEST(XFileWriter, ALargeMeshSurvivesCompression) {
+  d3d8::Mesh mesh = TwoMaterialMesh();
+  mesh.vertices.clear();
+  mesh.indices.clear();
+  for (int i = 0; i < 30000; ++i) {
+    d3d8::Vertex v;
+    v.position = {static_cast<float>(i % 173), static_cast<float>(i / 173), static_cast<float>((i * 7919) % 101) / 8};
+    v.normal = {0, 0, 1};
+    v.u = static_cast<float>(i % 173) / 172;
+    mesh.vertices.push_back(v);
+    if (i >= 2) mesh.indices.insert(mesh.indices.end(), {std::uint32_t(i - 2), std::uint32_t(i - 1), std::uint32_t(i)});
+  }
+  mesh.subsets = {{0, static_cast<std::uint32_t>(mesh.indices.size() / 2 / 3 * 3)},
+                  {static_cast<std::uint32_t>(mesh.indices.size() / 2 / 3 * 3),
+                   static_cast<std::uint32_t>(mesh.indices.size() - mesh.indices.size() / 2 / 3 * 3)}};
+  mesh.faceCount = static_cast<std::uint32_t>(mesh.indices.size() / 3);
+  const std::vector<std::byte> compressed = xfile::WriteCompressed(mesh);
+  EXPECT_LT(compressed.size(), xfile::WriteText(mesh).size() / 3);
+  const xfile::ReadResult read = xfile::ReadMesh(compressed);
+  ASSERT_TRUE(read.value) << read.error;
+  ASSERT_EQ(read.value->vertices.size(), mesh.vertices.size());
+  EXPECT_EQ(read.value->indices, mesh.indices);
+  EXPECT_EQ(read.value->vertices.back().position.z, mesh.vertices.back().position.z);
+  EXPECT_EQ(read.value->subsets[1].indexCount, mesh.subsets[1].indexCount);
 }
 
 TEST(XFileWriter, AMeshWithoutMaterialsStillDraws) {
@@ -196,15 +231,22 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
   }
 }
 
+// The tree atlas keys out by whole JPEG blocks of exact black: the decoded file has no
+// near-black texel beside a keyed one (the fringe the key would miss), a band round every cell
+// is background, and inside a tree nothing is keyed.
 TEST(DataPack, TreeBackgroundKeysOutExactly) {
   const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
   ASSERT_TRUE(decoded.value) << decoded.error;
   d3d8::Image image = *decoded.value;
+  const std::vector<std::uint8_t> colours = image.rgba;
   d3dx::ApplyColorKey(image, 0xFF000000);
   auto alpha = [&](int x, int y) { return image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4 + 3]; };
-  // A band round every cell of the atlas is background, and so is most of the texture.
+  auto nearBlack = [&](int x, int y) {
+    const std::uint8_t* c = &colours[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    return c[0] < 32 && c[1] < 32 && c[2] < 32 && (c[0] | c[1] | c[2]) != 0;
+  };
   const int cell = image.width / 2;
-  std::size_t keyed = 0;
+  std::size_t keyed = 0, fringe = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
       const int cx = x % cell, cy = y % cell;
@@ -214,9 +256,19 @@ TEST(DataPack, TreeBackgroundKeysOutExactly) {
       }
       keyed += alpha(x, y) == 0;
     }
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      if (alpha(x, y) != 0) continue;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < image.width && ny < image.height && nearBlack(nx, ny)) ++fringe;
+        }
+    }
+  EXPECT_EQ(fringe, 0u) << "near-black texels within 2 pixels of a keyed one";
   EXPECT_GT(keyed, image.rgba.size() / 4 / 2);
   // Inside a tree nothing is keyed: a column up the old tree's trunk is solid.
-  for (int y = cell - 60; y < cell - 20; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
+  for (int y = cell - 120; y < cell - 40; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
 }
 
 TEST(DataPack, GeneratingAgainGivesTheSameBytes) {

@@ -1,5 +1,6 @@
-# The demo's data pack for the end-to-end scripts: made once by `orchard datagen` into a
-# cache folder of the build tree and made again whenever the orchard program is newer.
+# The demo's data pack for the end-to-end scripts: the build tree's one pack (`make run`
+# plays the same), made by `orchard datagen` only when `orchard datagen --check` finds it
+# missing, broken or made by other generator sources.
 
 # ensure_data_pack ORCHARD CACHE: prints nothing; fails when the pack cannot be made.
 ensure_data_pack() {
@@ -8,11 +9,8 @@ ensure_data_pack() {
   mkdir -p "$(dirname "$cache")"
   (
     flock 9  # scripts running side by side share one pack
-    if [ ! -f "$cache/stamp" ] || [ "$orchard" -nt "$cache/stamp" ]; then
-      rm -rf "$cache.new"
-      "$orchard" datagen --quiet "$cache.new" >&2 || exit 1
-      touch "$cache.new/stamp"
-      rm -rf "$cache" && mv "$cache.new" "$cache"
+    if ! "$orchard" datagen --check "$cache" 2>/dev/null; then
+      "$orchard" datagen --quiet "$cache" >&2 || exit 1
     fi
   ) 9>"$cache.lock"
 }
@@ -30,11 +28,15 @@ demo_root() {
   fi
 }
 
-# musicless_root ROOT FROM: ROOT/Data links every file of FROM/Data but the music.
+# musicless_root ROOT FROM: ROOT/Data links every file of FROM/Data but the music and the
+# manifest (which would name the music as missing): data as from elsewhere, without music.
 musicless_root() {
   local root=$1 from=$2 file
   mkdir -p "$root/Data"
   for file in "$from"/Data/*; do
-    [ "$(basename "$file")" = user@example.com3 ] || ln -s "$(readlink -f "$file")" "$root/Data/"
+    case "$(basename "$file")" in
+      user@example.com3|pack-manifest.tsv) ;;
+      *) ln -s "$(readlink -f "$file")" "$root/Data/" ;;
+    esac
   done
 }

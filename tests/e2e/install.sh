@@ -16,7 +16,8 @@ for file in bin/quiet-orchard bin/orchard share/applications/quiet-orchard.deskt
             share/quiet-orchard/Data/tree.x share/quiet-orchard/Data/user@example.com3; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
-[ "$(ls "$prefix/share/quiet-orchard/Data" | wc -l)" = 24 ] || fail "the installed pack is not whole"
+"$prefix/bin/orchard" datagen --check "$prefix/share/quiet-orchard" ||
+  fail "the installed pack is not whole"
 grep -q '^Exec=.*/orchard play --fullscreen$' "$prefix/share/applications/quiet-orchard.desktop" ||
   fail "the desktop entry does not start the player"
 grep -q '^Icon=quiet-orchard$' "$prefix/share/applications/quiet-orchard.desktop" || fail "no icon in the entry"

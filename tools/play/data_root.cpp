@@ -1,5 +1,7 @@
 #include "tools/play/data_root.h"
 
+#include "datagen/pack_manifest.h"
+
 namespace orchard {
 
 namespace fs = std::filesystem;
@@ -25,6 +27,13 @@ std::optional<fs::path> FindDataRoot(const DataRootSearch& search, std::vector<s
     if (HoldsData(*folder)) return *folder;
   }
   return std::nullopt;
+}
+
+Status CheckDataRoot(const fs::path& root) {
+  const datagen::PackCheck check = datagen::CheckPack(root / "Data");
+  if (check.state == datagen::PackCheck::State::kBroken)
+    return Status::Failure("the data pack is broken: " + check.problem);
+  return Status::Ok();
 }
 
 DataRootSearch DefaultDataRootSearch(std::optional<fs::path> root) {

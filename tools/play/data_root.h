@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/diagnostics/result.h"
+
 namespace orchard {
 
 struct DataRootSearch {
@@ -18,6 +20,11 @@ struct DataRootSearch {
 
 // The folder whose Data/ the demo reads, or nullopt with the places looked at in *tried.
 std::optional<std::filesystem::path> FindDataRoot(const DataRootSearch& search, std::vector<std::string>* tried);
+
+// Whether ROOT/Data may be played: a pack with a manifest must match it file by file (the
+// reason names the file that does not); a folder without one (data from elsewhere) is taken
+// as it is.
+Status CheckDataRoot(const std::filesystem::path& root);
 
 // The search of this process: the current folder, /proc/self/exe's folder, and the data
 // folder chosen when the program was built (where `cmake --install` puts the pack).

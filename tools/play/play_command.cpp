@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "app/settings_dialog.h"
 #include "platform/d3d8/gl_device.h"
+#include "platform/diagnostics/diagnostics.h"
 #include "render/display_device.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
@@ -194,6 +195,10 @@ int RunPlay(std::span<const std::string_view> args) {
     for (const auto& place : tried) places += "\n  " + place;
     std::fprintf(stderr, "orchard play: no Data folder in any of:%s\n(`orchard datagen DIR` makes one in DIR)\n",
                  places.c_str());
+    return kExitFailure;
+  }
+  if (const Status pack = CheckDataRoot(*root); !pack) {
+    diagnostics::Report("play", pack.error + "\n(`orchard datagen " + root->string() + "` makes it again)");
     return kExitFailure;
   }
   if (options->dialog && !AskWithTheDialog(*options)) return kExitOk;

@@ -1,0 +1,18 @@
+# Writes OUT, a source that defines datagen::kGeneratorVersion: a digest of the generator's own
+# sources (INPUTS, separated by "|"), so that a pack made by other sources is told apart.
+string(REPLACE "|" ";" inputs "${INPUTS}")
+set(digests "")
+foreach(input IN LISTS inputs)
+  file(SHA256 "${input}" digest)
+  get_filename_component(name "${input}" NAME)
+  string(APPEND digests "${name} ${digest}\n")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING "${version}" 0 16 version)
+set(text "// Made by the build (datagen/generator_version.cmake).\nnamespace datagen {\nextern const char kGeneratorVersion[] = \"${version}\";\n}\n")
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE "${OUT}" "${text}")
+endif()
