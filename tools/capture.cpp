@@ -26,6 +26,7 @@
 #include "tools/command.h"
 #include "tools/demo_session.h"
 #include "tools/frame_clock.h"
+#include "tools/frame_worker.h"
 #include "tools/png_writer.h"
 #include "tools/progress_meter.h"
 #include "tools/video_encoder.h"
@@ -375,18 +376,23 @@ int RunCapture(std::span<const std::string_view> args) {
   // keep the state.
   RestoreSceneStateAt(options->from);
   ProgressMeter meter(stderr, frames, isatty(STDERR_FILENO) != 0);
-  d3dx::Image picture;
+  // Rendering here, filtering and writing on the worker's thread: a capture takes as long
+  // as the slower of the two, not their sum.
+  const int supersample = options->supersample;
+  FrameWorker writer([&sink, supersample](std::int64_t k, d3dx::Image picture) {
+    if (supersample > 1) picture = BoxFilterDown(picture, supersample);
+    return sink->Write(k, picture);
+  });
   std::int64_t done = 0;
   while (done < frames && stopRequested == 0) {
     RenderFrame(static_cast<std::int32_t>(options->from + FrameOffsetMs(done, options->rate)));
+    d3dx::Image picture;
     if (!gl->ReadBackBuffer(picture)) return Fail("cannot read the rendered frame back");
-    const d3dx::Image small =
-        options->supersample > 1 ? BoxFilterDown(picture, options->supersample) : d3dx::Image{};
-    if (Status written = sink->Write(done, options->supersample > 1 ? small : picture); !written)
-      return Fail(written.error);
+    if (Status handed = writer.Submit(done, std::move(picture)); !handed) return Fail(handed.error);
     ++done;
     meter.Update(done);
   }
+  if (Status written = writer.Finish(); !written) return Fail(written.error);
   meter.Finish(done);
 
   const bool complete = done == frames;

@@ -16,6 +16,7 @@
 #include "tools/audio_span.h"
 #include "tools/box_filter.h"
 #include "tools/frame_clock.h"
+#include "tools/frame_worker.h"
 #include "tools/video_encoder.h"
 
 namespace {
@@ -243,4 +244,36 @@ TEST(VideoEncoderFailures, AProgramThatCannotRunOrFailsSaysWhy) {
 
   if (before != nullptr) setenv("ORCHARD_FFMPEG", saved.c_str(), 1);
   else unsetenv("ORCHARD_FFMPEG");
+}
+
+TEST(FrameWorker, WritesEveryFrameInOrderAndStopsAtTheFirstFailure) {
+  std::vector<std::int64_t> written;
+  {
+    orchard::FrameWorker worker([&](std::int64_t k, d3d8::Image picture) {
+      EXPECT_EQ(picture.width, static_cast<int>(k));  // the picture handed over with its frame
+      written.push_back(k);
+      return Status::Ok();
+    });
+    for (std::int64_t k = 0; k < 50; ++k) {
+      d3d8::Image picture;
+      picture.width = static_cast<int>(k);
+      ASSERT_TRUE(worker.Submit(k, std::move(picture)));
+    }
+    EXPECT_TRUE(worker.Finish());
+  }
+  std::vector<std::int64_t> expected(50);
+  for (std::int64_t k = 0; k < 50; ++k) expected[static_cast<std::size_t>(k)] = k;
+  EXPECT_EQ(written, expected);
+
+  int attempts = 0;
+  orchard::FrameWorker failing([&](std::int64_t k, d3d8::Image) {
+    ++attempts;
+    return k == 3 ? Status::Failure("disk full") : Status::Ok();
+  });
+  Status handed;
+  for (std::int64_t k = 0; k < 100 && handed.ok(); ++k) handed = failing.Submit(k, {});
+  const Status finished = failing.Finish();
+  EXPECT_EQ(finished.error, "disk full");
+  EXPECT_TRUE(handed.ok() || handed.error == "disk full");
+  EXPECT_LE(attempts, 4) << "no frame is written after the failure";
 }
