@@ -2,6 +2,8 @@
 // presenter asks for, and that a switched mode is given back however the process ends.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -104,8 +106,12 @@ TEST_F(FullScreenTest, TheModeIsGivenBackOnEveryWayOut) {
               "display mode given back");
   EXPECT_EXIT(SwitchThenEnd([] { std::raise(SIGHUP); }), ::testing::KilledBySignal(SIGHUP),
               "display mode given back");
-  EXPECT_EXIT(SwitchThenEnd([] { std::raise(SIGSEGV); }), ::testing::KilledBySignal(SIGSEGV),
-              "display mode given back");
+  // A crash goes on to whoever took the signal before: the default ends the process by it;
+  // a sanitizer reports and aborts.
+  const auto endedByTheCrash = [](int status) {
+    return WIFSIGNALED(status) && (WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT);
+  };
+  EXPECT_EXIT(SwitchThenEnd([] { std::raise(SIGSEGV); }), endedByTheCrash, "display mode given back");
 }
 
 }  // namespace
