@@ -44,7 +44,7 @@ void RunUndo() {
   sigaddset(&only, signal);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
-  _exit(128 + signal);  // the signal was ignored before: end as it would have ended us
+  _exit(128 + signal);  // not reached unless whatever took it before let the process live
 }
 
 // Only noted here: undoing means calls into the display server, which a signal handler
@@ -70,6 +70,8 @@ void InstallHandlers() {
     action.sa_handler = NoteEndingSignal;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, &previousActions[signal]);
+    // A signal the program was started to ignore (nohup) stays ignored: it ends nothing.
+    if (previousActions[signal].sa_handler == SIG_IGN) sigaction(signal, &previousActions[signal], nullptr);
   }
   for (int signal : kCrashSignals) {
     struct sigaction action {};
