@@ -10,6 +10,7 @@
 #include "platform/d3d8/display_modes.h"
 #include "platform/d3d8/gl_context.h"
 #include "platform/d3d8/gl_state_cache.h"
+#include "platform/diagnostics/diagnostics.h"
 #include "platform/win32/termination.h"
 
 namespace d3d8 {
@@ -39,10 +40,16 @@ Status Presenter::EnterFullScreen(HWND window, int width, int height, int refres
   DisplayModes& modes = CurrentDisplayModes();
   const std::vector<DisplayModeInfo> offered = modes.Offered(window);
   if (const auto mode = ChooseFullscreenMode(offered, width, height, refreshRate)) {
-    if (const Status switched = modes.SwitchTo(window, *mode); !switched) return switched;
-    fullScreen_ = FullScreen::ModeSwitched;
-    win32::UndoAtTermination([&modes, window] { modes.Leave(window); });
-    return Status::Ok();
+    const Status switched = modes.SwitchTo(window, *mode);
+    if (switched) {
+      fullScreen_ = FullScreen::ModeSwitched;
+      win32::UndoAtTermination([&modes, window] { modes.Leave(window); });
+      return Status::Ok();
+    }
+    // A display that lists the mode and then refuses it (some remote and nested servers)
+    // is covered at its own mode instead.
+    diagnostics::Report("full screen", switched.error + "; covering the desktop at its own mode");
+    modes.Leave(window);
   }
   if (const Status covered = modes.CoverDesktop(window); !covered) return covered;
   fullScreen_ = FullScreen::Desktop;

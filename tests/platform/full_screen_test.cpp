@@ -23,13 +23,14 @@ using d3d8::Presenter;
 // A display that offers the modes it is given and writes down what is done to it.
 class FakeDisplay final : public d3d8::DisplayModes {
  public:
-  explicit FakeDisplay(std::vector<DisplayModeInfo> modes) : modes_(std::move(modes)) {}
+  explicit FakeDisplay(std::vector<DisplayModeInfo> modes, bool refusesSwitches = false)
+      : modes_(std::move(modes)), refusesSwitches_(refusesSwitches) {}
 
   std::vector<DisplayModeInfo> Offered(HWND) override { return modes_; }
   Status SwitchTo(HWND, const DisplayModeInfo& mode) override {
     calls.push_back("switch " + std::to_string(mode.width) + "x" + std::to_string(mode.height) + "@" +
                     std::to_string(mode.refreshRate));
-    return Status::Ok();
+    return refusesSwitches_ ? Status::Failure("refused") : Status::Ok();
   }
   Status CoverDesktop(HWND) override {
     calls.push_back("cover desktop");
@@ -46,6 +47,7 @@ class FakeDisplay final : public d3d8::DisplayModes {
 
  private:
   std::vector<DisplayModeInfo> modes_;
+  bool refusesSwitches_;
 };
 
 const std::vector<DisplayModeInfo> kDesktopOnly = {{1280, 1024, 60, 0}};
@@ -95,6 +97,16 @@ void SwitchThenEnd(void (*end)()) {
   MSG msg;
   for (int turn = 0; turn < 100; ++turn) PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
   std::exit(3);  // not reached when the signal ended the process
+}
+
+TEST_F(FullScreenTest, ADisplayThatRefusesItsOwnModeIsCoveredAtTheDesktopsMode) {
+  FakeDisplay display(kWithTheModes, true);
+  d3d8::UseDisplayModes(&display);
+  Presenter presenter;
+  ASSERT_TRUE(presenter.EnterFullScreen(nullptr, 800, 600, 85));
+  EXPECT_EQ(display.calls, (std::vector<std::string>{"switch 800x600@75", "leave", "cover desktop"}));
+  EXPECT_EQ(presenter.fullScreen(), Presenter::FullScreen::Desktop);
+  EXPECT_EQ(presenter.options().scaling, d3d8::OutputScaling::Fit);
 }
 
 TEST_F(FullScreenTest, TheModeIsGivenBackOnEveryWayOut) {
