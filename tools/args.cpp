@@ -11,43 +11,43 @@ namespace orchard {
 
 namespace option {
 
-OptionSpec Root(std::string_view otherwise) {
+OptionEntry Root(std::string_view otherwise) {
   return ValueOption("root", ValueType::Path, "DIR",
                      "the folder whose Data/ holds the demo's files (default: " + std::string(otherwise) + ")");
 }
 
-OptionSpec Size(std::string_view defaultSize, std::string_view note) {
+OptionEntry Size(std::string_view defaultSize, std::string_view note) {
   std::string help = "the picture size (default " + std::string(defaultSize);
   if (!note.empty()) help += "; " + std::string(note);
   return ValueOption("size", ValueType::Size, "WxH", help + ")");
 }
 
-OptionSpec ShowFps(std::string_view note) {
+OptionEntry ShowFps(std::string_view note) {
   std::string help = "draw the frame-rate text, as the settings dialog's \"Show FPS\" does";
   if (!note.empty()) help += "\n" + std::string(note);
   return FlagOption("show-fps", help);
 }
 
-OptionSpec Output(std::string_view valueName, std::string_view what) {
-  OptionSpec output = ValueOption("output", ValueType::Path, valueName, std::string(what));
+OptionEntry Output(std::string_view valueName, std::string_view what) {
+  OptionEntry output = ValueOption("output", ValueType::Path, valueName, std::string(what));
   output.letter = 'o';
   output.required = true;
   return output;
 }
 
-OperandSpec Times(std::string_view help) { return {Operands::Times, "T", "time", help}; }
+OperandEntry Times(std::string_view help) { return {Operands::Times, "T", "time", help}; }
 
 }  // namespace option
 
-OptionSpec FlagOption(std::string_view name, std::string help) {
+OptionEntry FlagOption(std::string_view name, std::string help) {
   return {.name = name, .type = ValueType::Flag, .help = std::move(help)};
 }
 
-OptionSpec ValueOption(std::string_view name, ValueType type, std::string_view valueName, std::string help) {
+OptionEntry ValueOption(std::string_view name, ValueType type, std::string_view valueName, std::string help) {
   return {.name = name, .type = type, .valueName = valueName, .help = std::move(help)};
 }
 
-OptionSpec WholeOption(std::string_view name, std::string_view valueName, int least, int most, std::string help) {
+OptionEntry WholeOption(std::string_view name, std::string_view valueName, int least, int most, std::string help) {
   return {.name = name, .type = ValueType::Whole, .valueName = valueName, .help = std::move(help), .least = least,
           .most = most};
 }
@@ -80,7 +80,7 @@ std::optional<std::int32_t> ParseTime(std::string_view text) {
 
 // Checks a value against its type and gives the form it is kept in; nullopt with the
 // reason in *error when it does not fit.
-std::optional<std::string> Checked(const OptionSpec& option, std::string_view value, std::string* error) {
+std::optional<std::string> Checked(const OptionEntry& option, std::string_view value, std::string* error) {
   switch (option.type) {
     case ValueType::Flag:
     case ValueType::Text:
@@ -108,20 +108,20 @@ std::optional<std::string> Checked(const OptionSpec& option, std::string_view va
   return std::nullopt;
 }
 
-const OptionSpec* Find(const CommandSpec& spec, std::string_view name) {
-  for (const auto& option : spec.options)
+const OptionEntry* Find(const CommandTable& table, std::string_view name) {
+  for (const auto& option : table.options)
     if (option.name == name) return &option;
   return nullptr;
 }
 
-const OptionSpec* FindLetter(const CommandSpec& spec, char letter) {
-  for (const auto& option : spec.options)
+const OptionEntry* FindLetter(const CommandTable& table, char letter) {
+  for (const auto& option : table.options)
     if (option.letter != 0 && option.letter == letter) return &option;
   return nullptr;
 }
 
 // How an option is written in the usage line: "[--size WxH]", "-o FILE".
-std::string Synopsis(const OptionSpec& option) {
+std::string Synopsis(const OptionEntry& option) {
   std::string word = option.letter != 0 ? std::string("-") + option.letter : "--" + std::string(option.name);
   if (option.type != ValueType::Flag) word += " " + std::string(option.valueName);
   return option.required ? word : "[" + word + "]";
@@ -129,7 +129,7 @@ std::string Synopsis(const OptionSpec& option) {
 
 // How an option is written in the list below the usage line: "--size WxH"; "-o, --output"
 // for one with a letter, whose value the usage line already names.
-std::string Label(const OptionSpec& option) {
+std::string Label(const OptionEntry& option) {
   if (option.letter != 0) return std::string("-") + option.letter + ", --" + std::string(option.name);
   std::string label = "--" + std::string(option.name);
   if (option.type != ValueType::Flag) label += " " + std::string(option.valueName);
@@ -177,7 +177,7 @@ void AppendHelpLine(std::string& out, const std::string& label, std::string_view
 
 struct CommandLineReader {
   // Walks the arguments; `error` is set on the first mistake.
-  static CommandLine Read(const CommandSpec& spec, std::span<const std::string_view> args,
+  static CommandLine Read(const CommandTable& table, std::span<const std::string_view> args,
                           std::vector<std::string>& rest, bool& help, std::string& error) {
     CommandLine line;
     bool optionsEnded = false;
@@ -196,7 +196,7 @@ struct CommandLineReader {
         help = true;
         continue;
       }
-      const OptionSpec* option = nullptr;
+      const OptionEntry* option = nullptr;
       std::string_view name;
       std::optional<std::string_view> inlineValue;
       if (arg.substr(0, 2) == "--") {
@@ -205,11 +205,11 @@ struct CommandLineReader {
           inlineValue = name.substr(equals + 1);
           name = name.substr(0, equals);
         }
-        option = Find(spec, name);
+        option = Find(table, name);
         // A flag has no value to give it.
         if (option != nullptr && option->type == ValueType::Flag && inlineValue) option = nullptr;
       } else if (arg.size() == 2) {
-        option = FindLetter(spec, arg[1]);
+        option = FindLetter(table, arg[1]);
       }
       if (option == nullptr) {
         error = "unknown option " + std::string(inlineValue ? arg.substr(0, arg.find('=')) : arg);
@@ -259,23 +259,23 @@ std::optional<int> CommandLine::Whole(std::string_view name) const {
   return static_cast<int>(*n);  // checked against its range when read
 }
 
-ReadOutcome ReadCommandLine(const CommandSpec& spec, std::span<const std::string_view> args) {
+ReadOutcome ReadCommandLine(const CommandTable& table, std::span<const std::string_view> args) {
   std::vector<std::string> rest;
   bool help = false;
   std::string error;
-  CommandLine line = CommandLineReader::Read(spec, args, rest, help, error);
+  CommandLine line = CommandLineReader::Read(table, args, rest, help, error);
   if (error.empty() && help) {
-    std::fputs(Usage(spec).c_str(), stdout);
+    std::fputs(Usage(table).c_str(), stdout);
     return {std::nullopt, kExitOk};
   }
-  auto mistake = [&spec](const std::string& message) {
-    return ReadOutcome{std::nullopt, UsageError(spec.name, message)};
+  auto mistake = [&table](const std::string& message) {
+    return ReadOutcome{std::nullopt, UsageError(table.name, message)};
   };
   if (!error.empty()) return mistake(error);
-  for (const auto& option : spec.options)
+  for (const auto& option : table.options)
     if (option.required && !line.Has(option.name))
       return mistake("no " + std::string(option.name) + " given (" + Synopsis(option) + ")");
-  switch (spec.operands.kind) {
+  switch (table.operands.kind) {
     case Operands::None:
       if (!rest.empty()) return mistake("unexpected argument " + rest.front());
       break;
@@ -287,19 +287,19 @@ ReadOutcome ReadCommandLine(const CommandSpec& spec, std::span<const std::string
       }
       [[fallthrough]];
     case Operands::Words:
-      if (rest.empty() && !spec.operands.optional)
-        return mistake("no " + std::string(spec.operands.noun) + " given");
-      if (spec.operands.kind == Operands::Words) line.operands = std::move(rest);
+      if (rest.empty() && !table.operands.optional)
+        return mistake("no " + std::string(table.operands.noun) + " given");
+      if (table.operands.kind == Operands::Words) line.operands = std::move(rest);
       break;
   }
   return {std::move(line), kExitOk};
 }
 
-std::string Usage(const CommandSpec& spec) {
-  const std::string lead = "usage: orchard " + std::string(spec.name);
+std::string Usage(const CommandTable& table) {
+  const std::string lead = "usage: orchard " + std::string(table.name);
   std::vector<std::string> words;
-  for (const auto& option : spec.options) words.push_back(Synopsis(option));
-  if (spec.operands.kind != Operands::None) words.push_back("[--] " + std::string(spec.operands.name) + "...");
+  for (const auto& option : table.options) words.push_back(Synopsis(option));
+  if (table.operands.kind != Operands::None) words.push_back("[--] " + std::string(table.operands.name) + "...");
   std::string out = lead;
   std::size_t column = lead.size();
   for (const auto& word : words) {
@@ -311,13 +311,13 @@ std::string Usage(const CommandSpec& spec) {
     column += 1 + word.size();
   }
   out += "\n\n";
-  out += spec.description;
+  out += table.description;
   out += "\n";
-  for (const auto& option : spec.options) AppendHelpLine(out, Label(option), option.help);
-  if (spec.operands.kind != Operands::None) AppendHelpLine(out, std::string(spec.operands.name), spec.operands.help);
-  if (!spec.epilogue.empty()) {
+  for (const auto& option : table.options) AppendHelpLine(out, Label(option), option.help);
+  if (table.operands.kind != Operands::None) AppendHelpLine(out, std::string(table.operands.name), table.operands.help);
+  if (!table.epilogue.empty()) {
     out += "\n";
-    out += spec.epilogue;
+    out += table.epilogue;
   }
   return out;
 }

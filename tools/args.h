@@ -24,10 +24,10 @@ enum class ValueType {
   Path,  // made absolute against the folder the command started in
   Size,  // WxH, both from 1 to 16384
   Time,  // whole milliseconds that fit in 32 bits, negative allowed
-  Whole,  // a whole number from OptionSpec::least to OptionSpec::most
+  Whole,  // a whole number from OptionEntry::least to OptionEntry::most
 };
 
-struct OptionSpec {
+struct OptionEntry {
   std::string_view name{};  // without the dashes: "size"
   ValueType type = ValueType::Flag;
   std::string_view valueName{};  // in the usage: "WxH"
@@ -39,9 +39,9 @@ struct OptionSpec {
 };
 
 // The ways to write an entry of a command's table.
-OptionSpec FlagOption(std::string_view name, std::string help);
-OptionSpec ValueOption(std::string_view name, ValueType type, std::string_view valueName, std::string help);
-OptionSpec WholeOption(std::string_view name, std::string_view valueName, int least, int most, std::string help);
+OptionEntry FlagOption(std::string_view name, std::string help);
+OptionEntry ValueOption(std::string_view name, ValueType type, std::string_view valueName, std::string help);
+OptionEntry WholeOption(std::string_view name, std::string_view valueName, int least, int most, std::string help);
 
 
 // The arguments after the options.
@@ -51,7 +51,7 @@ enum class Operands {
   Words,  // one or more, as given
 };
 
-struct OperandSpec {
+struct OperandEntry {
   Operands kind = Operands::None;
   std::string_view name{};  // "T", "FILE.x"
   std::string_view noun{};  // "time", "file": "no time given"
@@ -61,19 +61,19 @@ struct OperandSpec {
 
 // The shared options. `defaultSize` and the notes end up in the help line.
 namespace option {
-OptionSpec Root(std::string_view otherwise = "here");
-OptionSpec Size(std::string_view defaultSize, std::string_view note = {});
-OptionSpec ShowFps(std::string_view note = {});
-OptionSpec Output(std::string_view valueName, std::string_view what);  // -o, --output; required
+OptionEntry Root(std::string_view otherwise = "here");
+OptionEntry Size(std::string_view defaultSize, std::string_view note = {});
+OptionEntry ShowFps(std::string_view note = {});
+OptionEntry Output(std::string_view valueName, std::string_view what);  // -o, --output; required
 // The times T... of the rendering commands.
-OperandSpec Times(std::string_view help = "a whole number; negative times are frames before the timeline");
+OperandEntry Times(std::string_view help = "a whole number; negative times are frames before the timeline");
 }  // namespace option
 
-struct CommandSpec {
+struct CommandTable {
   std::string_view name{};         // "trace": the command, in messages and the usage
   std::string_view description{};  // the paragraphs between the usage line and the options
-  std::vector<OptionSpec> options{};
-  OperandSpec operands{};
+  std::vector<OptionEntry> options{};
+  OperandEntry operands{};
   std::string_view epilogue{};     // after the options
 };
 
@@ -109,12 +109,12 @@ struct CommandRead {
 };
 using ReadOutcome = CommandRead<CommandLine>;
 
-// Reads `args` against `spec`. --help prints Usage(spec) on standard output; a mistake is
+// Reads `args` against `table`. --help prints Usage(table) on standard output; a mistake is
 // reported as one line "orchard NAME: message (see orchard NAME --help)" on standard error.
-ReadOutcome ReadCommandLine(const CommandSpec& spec, std::span<const std::string_view> args);
+ReadOutcome ReadCommandLine(const CommandTable& table, std::span<const std::string_view> args);
 
 // The whole text of `orchard NAME --help`, laid out the same way for every command.
-std::string Usage(const CommandSpec& spec);
+std::string Usage(const CommandTable& table);
 
 // Prints "orchard COMMAND: message (see orchard COMMAND --help)" to standard error and
 // returns the usage exit code. For mistakes a command finds after reading its options.

@@ -15,7 +15,7 @@
 
 namespace orchard {
 
-const CommandSpec kBenchSpec{
+const CommandTable kBenchTable{
     .name = "bench",
     .description =
     "Creates the OpenGL device off-screen, loads the assets, renders a warm-up, then times\n"
@@ -64,7 +64,7 @@ double Milliseconds(Clock::duration d) { return std::chrono::duration<double, st
 }  // namespace
 
 int RunBench(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kBenchSpec, args);
+  const ReadOutcome read = ReadCommandLine(kBenchTable, args);
   if (!read.value) return read.exitCode;
   const CommandLine& parsed = *read.value;
   SessionOptions options;

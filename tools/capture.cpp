@@ -42,7 +42,7 @@ constexpr int kExitInterrupted = 130;
 constexpr int kMostSupersample = 8;
 constexpr int kLargestRenderSide = 16384;
 
-const CommandSpec kCaptureSpec{
+const CommandTable kCaptureTable{
     .name = "capture",
     .description =
     "Renders the demo off-screen (no display needed) at a fixed step: frame k shows the demo\n"
@@ -190,7 +190,7 @@ bool EndsWithMp4(const std::string& name) {
 
 // Reads the options; when there is nothing to capture (--help, a mistake) the exit code.
 CommandRead<CaptureOptions> ReadOptions(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kCaptureSpec, args);
+  const ReadOutcome read = ReadCommandLine(kCaptureTable, args);
   if (!read.value) return {std::nullopt, read.exitCode};
   const CommandLine& parsed = *read.value;
   auto usage = [](const std::string& message) {

@@ -17,7 +17,7 @@
 
 namespace orchard {
 
-const CommandSpec kDatagenSpec{
+const CommandTable kDatagenTable{
     .name = "datagen",
     .description =
         "Writes OUTDIR/Data/ with the 11 meshes, 12 JPEG images and the MP3 music of the demo,\n"
@@ -101,7 +101,7 @@ int WriteResources(const std::string& directory) {
 }  // namespace
 
 int RunDatagen(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kDatagenSpec, args);
+  const ReadOutcome read = ReadCommandLine(kDatagenTable, args);
   if (!read.value) return read.exitCode;
   const CommandLine& parsed = *read.value;
   if (const auto resources = parsed.Text("resources")) {

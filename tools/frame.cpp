@@ -13,7 +13,7 @@
 
 namespace orchard {
 
-const CommandSpec kFrameSpec{
+const CommandTable kFrameTable{
     .name = "frame",
     .description =
     "Creates the OpenGL device off-screen (no display needed), loads the assets and renders\n"
@@ -43,7 +43,7 @@ std::string OutputFor(const std::string& output, std::int32_t t, bool several) {
 }  // namespace
 
 int RunFrame(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kFrameSpec, args);
+  const ReadOutcome read = ReadCommandLine(kFrameTable, args);
   if (!read.value) return read.exitCode;
   const CommandLine& parsed = *read.value;
   const std::string output = *parsed.Text("output");

@@ -14,7 +14,7 @@
 
 namespace orchard {
 
-const CommandSpec kSheetSpec{
+const CommandTable kSheetTable{
     .name = "sheet",
     .description =
     "Creates the OpenGL device off-screen, loads the assets and renders the frame of each\n"
@@ -39,7 +39,7 @@ std::string Caption(std::int32_t t) {
 }  // namespace
 
 int RunSheet(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kSheetSpec, args);
+  const ReadOutcome read = ReadCommandLine(kSheetTable, args);
   if (!read.value) return read.exitCode;
   const CommandLine& parsed = *read.value;
   const std::string output = *parsed.Text("output");

@@ -11,7 +11,7 @@
 
 namespace orchard {
 
-const CommandSpec kTraceSpec{
+const CommandTable kTraceTable{
     .name = "trace",
     .description =
     "Creates the device and loads the assets on the recording device, then renders a frame\n"
@@ -26,7 +26,7 @@ const Command kTraceCommand{
     "trace", "print every device call of the demo at the given times, as JSON Lines", RunTrace};
 
 int RunTrace(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kTraceSpec, args);
+  const ReadOutcome read = ReadCommandLine(kTraceTable, args);
   if (!read.value) return read.exitCode;
   const CommandLine& parsed = *read.value;
   const std::vector<std::int32_t>& times = parsed.times;

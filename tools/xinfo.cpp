@@ -12,7 +12,7 @@
 
 namespace orchard {
 
-const CommandSpec kXinfoSpec{
+const CommandTable kXinfoTable{
     .name = "xinfo",
     .description =
     "Reads each file with the demo's .X reader (text, binary or compressed) and prints one\n"
@@ -114,7 +114,7 @@ std::string Describe(const std::string& file, const xfile::ReadResult& result) {
 }  // namespace
 
 int RunXinfo(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kXinfoSpec, args);
+  const ReadOutcome read = ReadCommandLine(kXinfoTable, args);
   if (!read.value) return read.exitCode;
   bool allRead = true;
   for (const std::string& file : read.value->operands) {

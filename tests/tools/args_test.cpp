@@ -11,11 +11,11 @@
 
 namespace {
 
-using orchard::CommandSpec;
+using orchard::CommandTable;
 using orchard::ValueType;
 
-const CommandSpec& RenderSpec() {
-  static const CommandSpec spec{
+const CommandTable& RenderCommandTable() {
+  static const CommandTable table{
       .name = "paint",
       .description = "Paints.\n",
       .options = {orchard::option::Root(), orchard::option::Size("800x600"), orchard::option::ShowFps(),
@@ -24,7 +24,7 @@ const CommandSpec& RenderSpec() {
                   orchard::option::Output("OUT.png", "the file to write")},
       .operands = orchard::option::Times("a whole number"),
   };
-  return spec;
+  return table;
 }
 
 struct Read {
@@ -32,10 +32,10 @@ struct Read {
   std::string out, err;
 };
 
-Read ReadArgs(const CommandSpec& spec, std::vector<std::string_view> args) {
+Read ReadArgs(const CommandTable& table, std::vector<std::string_view> args) {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  Read read{orchard::ReadCommandLine(spec, args), {}, {}};
+  Read read{orchard::ReadCommandLine(table, args), {}, {}};
   read.out = testing::internal::GetCapturedStdout();
   read.err = testing::internal::GetCapturedStderr();
   return read;
@@ -49,7 +49,7 @@ TEST(CommandLine, NegativeNumbersAreTimesAndTheOtherSpellingsMeanTheSame) {
       {"--size", "64x48", "-o", "a.png", "--", "-2000", "0", "7"},
   };
   for (const auto& args : kSameLines) {
-    const Read read = ReadArgs(RenderSpec(), args);
+    const Read read = ReadArgs(RenderCommandTable(), args);
     ASSERT_TRUE(read.outcome.value) << args.front() << ": " << read.err;
     const orchard::CommandLine& line = *read.outcome.value;
     EXPECT_EQ(line.times, (std::vector<std::int32_t>{-2000, 0, 7})) << args.front();
@@ -59,13 +59,13 @@ TEST(CommandLine, NegativeNumbersAreTimesAndTheOtherSpellingsMeanTheSame) {
     EXPECT_FALSE(line.Has("show-fps"));
   }
   // After `--` an option's spelling is an operand, here one that is not a time.
-  const Read ended = ReadArgs(RenderSpec(), {"-o", "a.png", "--", "--show-fps"});
+  const Read ended = ReadArgs(RenderCommandTable(), {"-o", "a.png", "--", "--show-fps"});
   EXPECT_FALSE(ended.outcome.value);
   EXPECT_EQ(ended.err, "orchard paint: not a time: --show-fps (see orchard paint --help)\n");
 }
 
 TEST(CommandLine, PathsAreTakenFromTheFolderTheCommandStartedIn) {
-  const Read read = ReadArgs(RenderSpec(), {"--root", "data", "-o", "shots/a.png", "1"});
+  const Read read = ReadArgs(RenderCommandTable(), {"--root", "data", "-o", "shots/a.png", "1"});
   ASSERT_TRUE(read.outcome.value) << read.err;
   const auto here = std::filesystem::current_path();
   EXPECT_EQ(read.outcome.value->Text("output"), (here / "shots/a.png").string());
@@ -95,30 +95,30 @@ TEST(CommandLine, EveryMistakeIsOneLineOnStandardErrorAndExitCodeTwo) {
       {{"-o", "a.png", "--cols", "x", "1"}, "--cols takes a whole number from 1 to 64"},
   };
   for (const auto& mistake : kMistakes) {
-    const Read read = ReadArgs(RenderSpec(), mistake.args);
+    const Read read = ReadArgs(RenderCommandTable(), mistake.args);
     EXPECT_FALSE(read.outcome.value) << mistake.message;
     EXPECT_EQ(read.outcome.exitCode, orchard::kExitUsage) << mistake.message;
     EXPECT_EQ(read.err, "orchard paint: " + mistake.message + " (see orchard paint --help)\n");
     EXPECT_EQ(read.out, "");
   }
-  const CommandSpec bare{.name = "still"};
+  const CommandTable bare{.name = "still"};
   EXPECT_EQ(ReadArgs(bare, {"5"}).err, "orchard still: unexpected argument 5 (see orchard still --help)\n");
 }
 
 TEST(CommandLine, HelpPrintsTheUsageOnStandardOutputEvenBesideMissingArguments) {
   for (const auto& args : {std::vector<std::string_view>{"--help"}, {"-h", "12abc"}}) {
-    const Read read = ReadArgs(RenderSpec(), args);
+    const Read read = ReadArgs(RenderCommandTable(), args);
     EXPECT_FALSE(read.outcome.value);
     EXPECT_EQ(read.outcome.exitCode, orchard::kExitOk);
-    EXPECT_EQ(read.out, orchard::Usage(RenderSpec()));
+    EXPECT_EQ(read.out, orchard::Usage(RenderCommandTable()));
     EXPECT_EQ(read.err, "");
   }
   // A malformed option is reported rather than hidden behind the help.
-  EXPECT_EQ(ReadArgs(RenderSpec(), {"--help", "--bogus"}).outcome.exitCode, orchard::kExitUsage);
+  EXPECT_EQ(ReadArgs(RenderCommandTable(), {"--help", "--bogus"}).outcome.exitCode, orchard::kExitUsage);
 }
 
 TEST(CommandLine, TheUsageListsEveryOptionInOneColumn) {
-  EXPECT_EQ(orchard::Usage(RenderSpec()),
+  EXPECT_EQ(orchard::Usage(RenderCommandTable()),
             "usage: orchard paint [--root DIR] [--size WxH] [--show-fps] [--cols N] [--from MS]\n"
             "                     -o OUT.png [--] T...\n"
             "\n"
@@ -135,14 +135,14 @@ TEST(CommandLine, TheUsageListsEveryOptionInOneColumn) {
 
 TEST(CommandLine, OptionalWordsMayBeAbsentAndKeepTheirOrderWhenGiven) {
   using namespace orchard;
-  CommandSpec spec{.name = "datagen", .options = {FlagOption("quiet", {})}};
-  spec.operands = {Operands::Words, "OUTDIR", "OUTDIR", {}, true};
+  CommandTable table{.name = "datagen", .options = {FlagOption("quiet", {})}};
+  table.operands = {Operands::Words, "OUTDIR", "OUTDIR", {}, true};
   const std::vector<std::string_view> none = {"--quiet"};
-  const ReadOutcome empty = ReadCommandLine(spec, none);
+  const ReadOutcome empty = ReadCommandLine(table, none);
   ASSERT_TRUE(empty.value);
   EXPECT_TRUE(empty.value->operands.empty());
   const std::vector<std::string_view> words = {"-5", "--", "--quiet", "out"};
-  const ReadOutcome given = ReadCommandLine(spec, words);
+  const ReadOutcome given = ReadCommandLine(table, words);
   ASSERT_TRUE(given.value);
   EXPECT_EQ(given.value->operands, (std::vector<std::string>{"-5", "--quiet", "out"}));
   EXPECT_FALSE(given.value->Has("quiet"));

@@ -10,7 +10,7 @@ namespace orchard {
 
 namespace {
 
-const CommandSpec kPlaySpec{
+const CommandTable kPlayTable{
     .name = "play",
     .description =
     "Plays the demo with its music. The scenes are rendered at the real pixel size of the\n"
@@ -50,7 +50,7 @@ std::optional<int> WholeIn(std::string_view text, int least, int most) {
 }  // namespace
 
 CommandRead<PlayOptions> ReadPlayOptions(std::span<const std::string_view> args) {
-  const ReadOutcome read = ReadCommandLine(kPlaySpec, args);
+  const ReadOutcome read = ReadCommandLine(kPlayTable, args);
   if (!read.value) return {std::nullopt, read.exitCode};
   const CommandLine& parsed = *read.value;
   auto mistake = [](const std::string& message) {
