@@ -49,13 +49,12 @@ extern const char AssetNames[22][kAssetNameLength];
 extern const char TreeTextureName[];
 extern const char MusicFileName[];
 
-// Every file the demo reads, in the order it reads them, each with the table and slot it
-// fills and a name to speak of it by: one line per file of Data\.
+// Every file the demo reads, in the order it reads them, each with the table and the slot
+// it fills: one line per file of Data\. The slots have the names above.
 enum class AssetTable { Mesh, SceneTexture, Picture, TreeTexture, Music };
 struct AssetFile {
   AssetTable table;
   int slot;          // MeshTable or SceneTextures slot, picture number 1-3; 0 otherwise
-  const char* name;  // "chapel interior", "tree texture", "music"
   const char* file;  // as the loaders are given it, backslash and all
 };
 inline constexpr int kAssetFileCount = 24;

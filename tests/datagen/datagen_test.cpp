@@ -196,8 +196,8 @@ std::string NameInData(const char* demoName) {
 // the images at sizes that need no resizing.
 TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
   std::vector<std::string> names;
-  for (const auto& name : AssetNames) names.push_back(NameInData(name));
-  names.push_back(NameInData(TreeTextureName));
+  for (const AssetFile& asset : AssetFiles)
+    if (asset.table != AssetTable::Music) names.push_back(NameInData(asset.file));
   const std::map<std::string, std::size_t> subsets{
       {"kapelle_innen.x", 1}, {"jesus.x", 6},    {"woman.x", 4},   {"kapelle.x", 1}, {"moench.x", 3},
       {"terrain.x", 1},       {"skydome.x", 1},  {"heavensgate.x", 1}, {"skydome2.x", 1}, {"tree.x", 1},
