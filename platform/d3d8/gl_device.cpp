@@ -327,6 +327,8 @@ bool OpenGlDevice::ApplyDrawState(bool vertexColour) {
   return true;
 }
 
+void OpenGlDevice::CullClustersOutsideView(bool on) { cullClusters_ = on; }
+
 void OpenGlDevice::UseProgramVariants(bool on) {
   if (!gl_) return;
   gl_->programs.UseVariants(on);
@@ -344,8 +346,14 @@ HRESULT OpenGlDevice::DrawSubset(ID3DXMesh* mesh, DWORD attribute) {
   if (!ApplyDrawState(glMesh->hasVertexColours())) return E_FAIL;
   const Clock::time_point applied = measuring_ ? Clock::now() : Clock::time_point{};
   gl_->cache.BindVertexArray(glMesh->vertexArray());
-  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(range.byteOffset));
+  std::optional<ClipSpace> clip;
+  if (cullClusters_) {
+    clip = MakeClipSpace(state_.world, state_.view, state_.projection, gl_->target.width, gl_->target.height,
+                         gl_->target.remapDepth);
+  }
+  const std::size_t triangles = glMesh->DrawSubset(attribute, clip ? &*clip : nullptr);
   if (measuring_) {
+    costs_.triangles += triangles;
     costs_.stateMs += std::chrono::duration<double, std::milli>(applied - begun).count();
     costs_.submitMs += std::chrono::duration<double, std::milli>(Clock::now() - applied).count();
     ++costs_.draws;

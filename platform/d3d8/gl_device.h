@@ -68,6 +68,9 @@ class OpenGlDevice final : public RenderDevice {
   // Off: every draw uses the general fixed-function program instead of the one made for
   // its state. On by default; tests compare the two.
   void UseProgramVariants(bool on);
+  // Off: every draw submits all of its subset's triangles, instead of leaving out the
+  // clusters that lie wholly outside the view. On by default; tests compare the two.
+  void CullClustersOutsideView(bool on);
   // Where the CPU time of drawing goes, for `orchard bench`: applying state and uploading
   // uniforms, and submitting draws, summed since the last Take. Off by default; the clock
   // is read only while it is on.
@@ -75,6 +78,7 @@ class OpenGlDevice final : public RenderDevice {
     double stateMs = 0;
     double submitMs = 0;
     int draws = 0;
+    std::size_t triangles = 0;  // submitted to the GL, after clusters outside the view were left out
   };
   void MeasureCosts(bool on) { measuring_ = on; }
   CostSplit TakeCosts();
@@ -111,6 +115,7 @@ class OpenGlDevice final : public RenderDevice {
 
   Presenter presenter_;
   bool measuring_ = false;
+  bool cullClusters_ = true;
   CostSplit costs_;
   // When CreateDevice was called, for the start-up line of ORCHARD_TIMING=1; cleared by the
   // first Present.
