@@ -537,6 +537,17 @@ bool OpenGlDevice::ReadBackBuffer(Image& image) {
   return true;
 }
 
+bool OpenGlDevice::QueueBackBufferRead() {
+  if (!Ready()) return false;
+  gl_->cache.BindReadFramebuffer(gl_->backBuffer.Resolve(gl_->cache));
+  state_.dirty |= kDirtyPipeline;
+  return gl_->readBacks.Queue(gl_->backBuffer.width(), gl_->backBuffer.height());
+}
+
+bool OpenGlDevice::TakeBackBufferRead(Image& image) { return Ready() && gl_->readBacks.TakeOldest(image); }
+
+std::size_t OpenGlDevice::QueuedBackBufferReads() const { return gl_ ? gl_->readBacks.queued() : 0; }
+
 OpenGlDevice::CostSplit OpenGlDevice::TakeCosts() {
   const CostSplit taken = costs_;
   costs_ = {};

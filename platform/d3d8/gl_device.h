@@ -65,6 +65,12 @@ class OpenGlDevice final : public RenderDevice {
   // The back buffer as drawn so far (multisampling resolved), top row first, alpha 255 as
   // an X8R8G8B8 surface reads. False before CreateDevice.
   bool ReadBackBuffer(Image& image);
+  // The same pictures, pipelined: QueueBackBufferRead starts reading the back buffer as
+  // drawn so far and returns at once; TakeBackBufferRead gives the oldest queued picture,
+  // waiting for it if needed. Queueing fails while two reads wait to be taken.
+  bool QueueBackBufferRead();
+  bool TakeBackBufferRead(Image& image);
+  std::size_t QueuedBackBufferReads() const;
   // Off: every draw uses the general fixed-function program instead of the one made for
   // its state. On by default; tests compare the two.
   void UseProgramVariants(bool on);
