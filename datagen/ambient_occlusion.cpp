@@ -165,8 +165,10 @@ double OcclusionScene::NearestHit(Vec3 origin, Vec3 direction, double maxDistanc
       const Vec3 q = Cross(s, t.edge1);
       const double v = Dot(direction, q) * inv;
       if (v < 0 || u + v > 1) continue;
+      // A hit at distance 0 counts: where a wall stands on a floor, the point at its foot
+      // lies in the floor's plane, and the floor closes half its sky.
       const double d = Dot(t.edge2, q) * inv;
-      if (d > 0 && d < nearest) nearest = d;
+      if (d >= 0 && d < nearest) nearest = d;
     }
   }
   return nearest;

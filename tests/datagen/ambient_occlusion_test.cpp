@@ -3,6 +3,9 @@
 // not darkened at all, and a bake gives the same bytes every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "datagen/ambient_occlusion.h"
 #include "datagen/mesh_builder.h"
 
@@ -56,9 +59,15 @@ TEST(AmbientOcclusion, VertexColoursDarkenOnlyWhereOccludedAndRepeatExactly) {
   int darkened = 0;
   for (const auto& v : baked.vertices) {
     const double fromBox = std::max(std::abs(v.position.x), std::abs(v.position.y));
-    if (v.position.z == 0 && fromBox > 1.6) EXPECT_EQ(v.diffuse, open) << v.position.x << "," << v.position.y;
-    if (v.position.z == 0 && fromBox > 0.45 && fromBox < 0.55) {
-      EXPECT_LT(v.diffuse & 0xFF, open & 0xFF);
+    if (v.normal.z == 1 && fromBox > 1.6) {
+      EXPECT_EQ(v.diffuse, open) << v.position.x << "," << v.position.y;
+    }
+    // The floor half a unit in front of a side of the box, and the foot of the box's sides.
+    const double alongSide = std::min(std::abs(v.position.x), std::abs(v.position.y));
+    const bool floorNear = v.normal.z == 1 && fromBox > 0.9 && fromBox < 1.1 && alongSide < 0.6;
+    const bool sideFoot = v.normal.z == 0 && v.position.z == 0;
+    if (floorNear || sideFoot) {
+      EXPECT_LT(v.diffuse & 0xFF, open & 0xFF) << v.position.x << "," << v.position.y << "," << v.position.z;
       EXPECT_EQ(v.diffuse >> 24, 0xFFu);  // opaque as before
       ++darkened;
     }
