@@ -279,6 +279,40 @@ TEST(DataPack, GeneratingAgainGivesTheSameBytes) {
   }
 }
 
+// Light baked into the pack: in the nave the floor under the pews is darker than the floor of
+// the open aisle between them, and the statues carry their occlusion in their vertex colours,
+// from the material's own brightness in the open down to dark in their folds.
+TEST(DataPack, OcclusionIsBakedIntoTheNaveAndTheStatues) {
+  const xfile::ReadResult nave = xfile::ReadMesh(PackFile("kapelle_innen.x"));
+  ASSERT_TRUE(nave.value) << nave.error;
+  ASSERT_TRUE(nave.value->hasVertexColors);
+  double underPews = 0, aisle = 0;
+  int underCount = 0, aisleCount = 0;
+  for (const auto& v : nave.value->vertices) {
+    if (v.position.z != 0 || v.normal.z < 0.99f || v.position.y < -9 || v.position.y > -2) continue;
+    const double green = ((v.diffuse >> 8) & 0xFF) / 255.0;
+    if (std::abs(v.position.x) < 0.6) aisle += green, ++aisleCount;
+    if (std::abs(v.position.x) > 3 && std::abs(v.position.x) < 8) underPews += green, ++underCount;
+  }
+  ASSERT_GT(underCount, 0);
+  ASSERT_GT(aisleCount, 0);
+  EXPECT_LT(underPews / underCount, 0.9 * (aisle / aisleCount));
+
+  for (const char* name : {"jesus.x", "woman.x", "moench.x"}) {
+    SCOPED_TRACE(name);
+    const xfile::ReadResult figure = xfile::ReadMesh(PackFile(name));
+    ASSERT_TRUE(figure.value) << figure.error;
+    ASSERT_TRUE(figure.value->hasVertexColors);
+    unsigned darkest = 255, brightest = 0;
+    for (const auto& v : figure.value->vertices) {
+      darkest = std::min(darkest, v.diffuse & 0xFF);
+      brightest = std::max(brightest, v.diffuse & 0xFF);
+    }
+    EXPECT_EQ(brightest, 242u);  // 0.95, the figures' material, where nothing is near
+    EXPECT_LT(darkest, 140u);
+  }
+}
+
 // The beginning of the piece, rendered twice: the same bytes, and an MP3 that our own
 // decoder plays at 44.1 kHz stereo for as long as asked, below full scale.
 TEST(Music, AnExcerptIsRepeatableAndPlays) {
