@@ -324,12 +324,19 @@ bool OpenGlDevice::ApplyDrawState(bool vertexColour) {
   cache.UseProgram(program->id());
   program->BringUpToDate(state_, generations, gl_->target, texture != nullptr);
   program->SetVertexHasColour(vertexColour);
+  program->SetDiscardKeyed(gl_->programs.discardKeyedTexels());
   return true;
 }
 
 void OpenGlDevice::UseProgramVariants(bool on) {
   if (!gl_) return;
   gl_->programs.UseVariants(on);
+  gl_->current = nullptr;
+}
+
+void OpenGlDevice::DiscardKeyedTexels(bool on) {
+  if (!gl_) return;
+  gl_->programs.DiscardKeyedTexels(on);
   gl_->current = nullptr;
 }
 

@@ -68,6 +68,10 @@ class OpenGlDevice final : public RenderDevice {
   // Off: every draw uses the general fixed-function program instead of the one made for
   // its state. On by default; tests compare the two.
   void UseProgramVariants(bool on);
+  // Off by default, for tests only: a texel whose alpha is 0 after the colour key is
+  // discarded whatever the alpha test says, so it writes no depth: the picture a viewer
+  // expects when cut-outs are real holes. Traces never see it.
+  void DiscardKeyedTexels(bool on);
   // Where the CPU time of drawing goes, for `orchard bench`: applying state and uploading
   // uniforms, and submitting draws, summed since the last Take. Off by default; the clock
   // is read only while it is on.
