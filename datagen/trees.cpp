@@ -371,9 +371,10 @@ void Finish(Painting& canvas, Mask& coverage) {
 struct BlockRect {
   int x0, y0, x1, y1;  // in blocks of the sprite, end exclusive
 };
-// With a `unit` of n, cells of n x n blocks are kept whole when any of their blocks is: fewer
-// rectangles, for the trees only seen from afar.
-std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage, int unit) {
+// With a `unit` of n, cells of n x n blocks: fewer rectangles. A cell is drawn when any of its
+// blocks is kept (Finish keeps the orchard's cells whole), or, `inside` only, when all are:
+// the trees only seen from afar lose their ragged rims rather than show keyed blocks.
+std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage, int unit, bool inside = false) {
   const int blockCols = static_cast<int>(r.width) / kBlock, blockRows = static_cast<int>(r.height) / kBlock;
   const int cols = (blockCols + unit - 1) / unit, rows = (blockRows + unit - 1) / unit;
   std::vector<BlockRect> done, open;
@@ -383,9 +384,9 @@ std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage,
       auto kept = [&](int col) {
         for (int by = j * unit; by < std::min((j + 1) * unit, blockRows); ++by)
           for (int bx = col * unit; bx < std::min((col + 1) * unit, blockCols); ++bx)
-            if (coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) > 0.5f)
-              return true;
-        return false;
+            if ((coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) > 0.5f) != inside)
+              return !inside;
+        return inside;
       };
       if (!kept(i)) {
         ++i;
@@ -441,12 +442,12 @@ Files MakeTrees() {
   // Each quad is made of exactly the kept blocks of its sprite: no keyed texel lies inside
   // the geometry, so none writes depth over a tree behind it.
   // The old tree, filmed from close by, is cut by single blocks; the orchard's trees by cells
-  // of 2 x 2 blocks, the ones scattered over the hills, only ever seen from far above, by
-  // cells of 4 x 4 (keeping the mesh within 16-bit indices).
+  // of 2 x 2 blocks, the ones scattered over the hills, only ever seen from afar, by the cells
+  // of 4 x 4 that are kept whole (keeping the mesh within 16-bit indices).
   std::vector<BlockRect> rects[4], farRects[4];
   for (TreeKind kind : kinds) {
     rects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, kind == TreeKind::kOld ? 1 : kOrchardUnit);
-    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4);
+    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4, true);
   }
 
   MeshBuilder mesh;
