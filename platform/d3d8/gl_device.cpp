@@ -324,6 +324,7 @@ bool OpenGlDevice::ApplyDrawState(bool vertexColour) {
   cache.UseProgram(program->id());
   program->BringUpToDate(state_, generations, gl_->target, texture != nullptr);
   program->SetVertexHasColour(vertexColour);
+  program->SetDiscardKeyed(gl_->programs.discardKeyedTexels());
   return true;
 }
 
@@ -332,6 +333,12 @@ void OpenGlDevice::CullClustersOutsideView(bool on) { cullClusters_ = on; }
 void OpenGlDevice::UseProgramVariants(bool on) {
   if (!gl_) return;
   gl_->programs.UseVariants(on);
+  gl_->current = nullptr;
+}
+
+void OpenGlDevice::DiscardKeyedTexels(bool on) {
+  if (!gl_) return;
+  gl_->programs.DiscardKeyedTexels(on);
   gl_->current = nullptr;
 }
 

@@ -77,6 +77,10 @@ class OpenGlDevice final : public RenderDevice {
   // Off: every draw submits all of its subset's triangles, instead of leaving out the
   // clusters that lie wholly outside the view. On by default; tests compare the two.
   void CullClustersOutsideView(bool on);
+  // Off by default, for tests only: a texel whose alpha is 0 after the colour key is
+  // discarded whatever the alpha test says, so it writes no depth: the picture a viewer
+  // expects when cut-outs are real holes. Traces never see it.
+  void DiscardKeyedTexels(bool on);
   // Where the CPU time of drawing goes, for `orchard bench`: applying state and uploading
   // uniforms, and submitting draws, summed since the last Take. Off by default; the clock
   // is read only while it is on.

@@ -233,7 +233,7 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
 
 // The tree atlas keys out by whole JPEG blocks of exact black: the decoded file has no
 // near-black texel beside a keyed one (the fringe the key would miss), a band round every cell
-// is background, and inside a tree nothing is keyed.
+// is background, and the old tree's bark is solid.
 TEST(DataPack, TreeBackgroundKeysOutExactly) {
   const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
   ASSERT_TRUE(decoded.value) << decoded.error;
@@ -267,8 +267,8 @@ TEST(DataPack, TreeBackgroundKeysOutExactly) {
     }
   EXPECT_EQ(fringe, 0u) << "near-black texels within 2 pixels of a keyed one";
   EXPECT_GT(keyed, image.rgba.size() / 4 / 2);
-  // Inside a tree nothing is keyed: a column up the old tree's trunk is solid.
-  for (int y = cell - 120; y < cell - 40; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
+  // Inside the bark that the old tree's limbs are textured with nothing is keyed.
+  for (int y = 28; y < 132; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
 }
 
 TEST(DataPack, GeneratingAgainGivesTheSameBytes) {
