@@ -5,7 +5,9 @@
 // empty parts would hide the trees behind it, and JPEG turns the black round a leaf into
 // near-black that the key misses. So the sprites are keyed by whole 8 x 8 JPEG blocks of exact
 // black (which decode to exact black), and each quad is made of exactly the blocks that are
-// kept: no keyed texel lies inside the geometry.
+// kept: no keyed texel lies inside the geometry. Round the orchard's trees nothing is keyed
+// at all (the blocks outside their cards take the nearest card's colour), so that the small
+// mip levels, which blend a card's rim with what lies beside it, keep the rim opaque.
 //
 // Whole blocks are coarse seen from close by: a limb cut out by them shows stairs and looks
 // thicker than painted. The old tree, which the cameras come close to, therefore has its
@@ -294,6 +296,42 @@ void AddOldTreeWood(MeshBuilder& mesh, const world::Tree& tree, const std::vecto
   }
 }
 
+// Gives every block of the orchard trees' atlas cells that is not kept the fill of the
+// nearest kept block of its cell (breadth first over the blocks, in a fixed order); returns
+// which blocks were filled so.
+std::vector<bool> PadOrchardCells(const std::vector<bool>& kept, std::vector<Color>& fill, int blocksX) {
+  std::vector<bool> padded(kept.size(), false);
+  constexpr int kCellBlocks = kCell / kBlock;
+  for (auto kind : {world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
+    const SpriteRect r = SpriteFor(kind);
+    const int cx0 = static_cast<int>(r.x0) / kCell * kCellBlocks, cy0 = static_cast<int>(r.y0) / kCell * kCellBlocks;
+    std::vector<std::size_t> frontier;
+    std::vector<bool> reached(kept.size(), false);
+    for (int by = cy0; by < cy0 + kCellBlocks; ++by)
+      for (int bx = cx0; bx < cx0 + kCellBlocks; ++bx) {
+        const std::size_t block = static_cast<std::size_t>(by) * blocksX + bx;
+        if (kept[block]) frontier.push_back(block), reached[block] = true;
+      }
+    while (!frontier.empty()) {
+      std::vector<std::size_t> next;
+      for (std::size_t block : frontier) {
+        const int bx = static_cast<int>(block % blocksX), by = static_cast<int>(block / blocksX);
+        const int around[4][2] = {{bx - 1, by}, {bx + 1, by}, {bx, by - 1}, {bx, by + 1}};
+        for (const auto& [nx, ny] : around) {
+          if (nx < cx0 || ny < cy0 || nx >= cx0 + kCellBlocks || ny >= cy0 + kCellBlocks) continue;
+          const std::size_t neighbour = static_cast<std::size_t>(ny) * blocksX + nx;
+          if (reached[neighbour]) continue;
+          reached[neighbour] = padded[neighbour] = true;
+          fill[neighbour] = fill[block];
+          next.push_back(neighbour);
+        }
+      }
+      frontier = std::move(next);
+    }
+  }
+  return padded;
+}
+
 // Hard edges, whole blocks. Coverage under a half is no part of the tree. An 8 x 8 block of the
 // JPEG with no tree in it is exact black, which decodes to exact black and is keyed out whole;
 // every other block is kept whole, its empty texels filled with the block's own shadowed
@@ -352,9 +390,14 @@ void Finish(Painting& canvas, Mask& coverage) {
             }
       }
   }
+  // Around the orchard's trees nothing is keyed: the blocks their cards do not draw take the
+  // colour of the nearest drawn block. Minified, a card's texels blend with their
+  // neighbours; were those keyed, the card's rim would fade to nothing in the small mip
+  // levels and still write depth, hiding the trees behind it along the rows.
+  const std::vector<bool> padded = PadOrchardCells(kept, fill, blocksX);
   canvas.Shade([&](int x, int y, Color c) {
     const std::size_t block = static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock;
-    if (!kept[block]) return Color{};
+    if (!kept[block] && !padded[block]) return Color{};
     if (coverage.At(x, y) < 0.5) c = fill[block];
     // Bright enough in one channel at least that the JPEG never takes it near black.
     const double brightest = dm::Max(c.r, dm::Max(c.g, c.b));

@@ -79,23 +79,14 @@ void ExpectKeyedTexelsHideNothing(std::span<const std::int32_t> shots, d3d8::Ima
 }
 
 // One or more times from every exterior shot in which the trees cover more than a tenth of
-// the frame at 800 x 600: the old tree from afar and in its close-ups, the orchard from
-// above, the last tracking shot and the circles.
+// the frame at 800 x 600: the tracking shots along the orchard's rows and the low circle on
+// the knoll, the old tree from afar and in its close-ups, the orchard from above, the last
+// tracking shot and the circles.
 TEST_F(TreeCutouts, KeyedTexelsHideNothingInTheTreeShots) {
   ASSERT_TRUE(started_) << "the demo could not start on " << ORCHARD_DATA_PACK;
   ASSERT_NE(MeshTable[kTreeMesh].mesh, nullptr) << "tree.x did not load";
-  const std::int32_t shots[] = {18000,  88000,  94000,  110000, 200000, 206000, 212000, 218000,
-                                224000, 230000, 236000, 242000, 248000, 253000};
-  ExpectKeyedTexelsHideNothing(shots, FrameAt);
-}
-
-// The tracking shots along the orchard's rows, and the low circle on the knoll, still fall
-// short (32 to 39 dB): the cards of the nearer trees, seen at a slant, write depth where their
-// texels have faded to nothing and hide the trees behind. Run with
-// --gtest_also_run_disabled_tests.
-TEST_F(TreeCutouts, DISABLED_KeyedTexelsHideNothingAlongTheOrchardRows) {
-  ASSERT_TRUE(started_) << "the demo could not start on " << ORCHARD_DATA_PACK;
-  const std::int32_t shots[] = {36000, 62000, 70000, 80000};
+  const std::int32_t shots[] = {18000,  36000,  62000,  70000,  80000,  88000,  94000,  110000, 200000,
+                                206000, 212000, 218000, 224000, 230000, 236000, 242000, 248000, 253000};
   ExpectKeyedTexelsHideNothing(shots, FrameAt);
 }
 
