@@ -5,6 +5,11 @@
 // its neighbours in the smaller levels.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/d3dx/image.h"
 
@@ -76,6 +81,29 @@ std::vector<Taps> AxisTaps(int sourceSize, int targetSize, DWORD filter) {
   return axis;
 }
 
+// Four channels of a texel as floats: the filters below work a texel at a time. Every
+// operation is the one a channel would have on its own, in the same order, so the levels
+// are the same to the bit as those of a channel-by-channel loop.
+using Channels = float __attribute__((vector_size(16)));
+using Bytes = std::uint8_t __attribute__((vector_size(4)));
+using Whole = std::int32_t __attribute__((vector_size(16)));
+
+Channels Load(const std::uint8_t* texel) {
+#if defined(__SSE2__)
+  // Widened in two unpacks and converted in one instruction (the compiler would widen
+  // byte by byte).
+  std::int32_t packed;
+  std::memcpy(&packed, texel, sizeof packed);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i words = _mm_unpacklo_epi8(_mm_cvtsi32_si128(packed), zero);
+  return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, zero));
+#else
+  Bytes bytes;
+  std::memcpy(&bytes, texel, sizeof bytes);
+  return __builtin_convertvector(bytes, Channels);
+#endif
+}
+
 // One level from the one before it, `target` at half the size of `source` (a side of 1
 // stays 1).
 void HalveLevel(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* target,
@@ -88,21 +116,29 @@ void HalveLevel(const std::uint8_t* source, int sourceWidth, int sourceHeight, s
   // Columns first, into one row of sums at source width, then along that row. Nothing is
   // rounded until the end.
   const std::size_t sourceStride = std::size_t{4} * sourceWidth;
-  std::vector<float> sums(sourceStride);
+  std::vector<Channels> sums(sourceWidth);
+  std::vector<const std::uint8_t*> tapRows;
   for (int y = 0; y < targetHeight; ++y) {
-    std::fill(sums.begin(), sums.end(), 0.0f);
-    for (const Tap& tap : rows[y]) {
-      const std::uint8_t* in = source + sourceStride * tap.source;
-      for (std::size_t i = 0; i < sourceStride; ++i) sums[i] += tap.weight * in[i];
+    // All rows of the target row's taps in one pass, each sum starting from 0 and taking
+    // them in the taps' order.
+    tapRows.clear();
+    for (const Tap& tap : rows[y]) tapRows.push_back(source + sourceStride * tap.source);
+    const Tap* taps = rows[y].data();
+    const std::size_t tapCount = rows[y].size();
+    for (int x = 0; x < sourceWidth; ++x) {
+      Channels sum{};
+      for (std::size_t t = 0; t < tapCount; ++t) sum += taps[t].weight * Load(tapRows[t] + 4 * x);
+      sums[x] = sum;
     }
     std::uint8_t* out = target + std::size_t{4} * targetWidth * y;
     for (int x = 0; x < targetWidth; ++x) {
-      float sum[4] = {};
-      for (const Tap& tap : columns[x])
-        for (int c = 0; c < 4; ++c) sum[c] += tap.weight * sums[4 * tap.source + c];
+      Channels sum{};
+      for (const Tap& tap : columns[x]) sum += tap.weight * sums[tap.source];
       // The weights are positive, so truncation rounds half up.
-      for (int c = 0; c < 4; ++c)
-        out[4 * x + c] = static_cast<std::uint8_t>(std::min(sum[c] + 0.5f, 255.0f));
+      sum += 0.5f;
+      sum = sum > 255.0f ? Channels{} + 255.0f : sum;
+      const Whole whole = __builtin_convertvector(sum, Whole);
+      for (int c = 0; c < 4; ++c) out[4 * x + c] = static_cast<std::uint8_t>(whole[c]);
     }
   }
 }
