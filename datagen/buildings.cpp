@@ -5,9 +5,15 @@
 // Both are textured from one atlas. The scene materials light the chapel dimly (the inside
 // gets an eighth of the light's diffuse colour), so every vertex carries a colour that takes
 // the place of the material's diffuse colour: near white, darker where light would not reach
-// (low down, in corners), which lets the rooms read at all.
+// (low down, in corners), which lets the rooms read at all. On top of that each vertex carries
+// the ambient occlusion of what stands around it (ambient_occlusion.h): the floor darkens
+// under the pews and round the plinth where the statues stand, corners and the undersides of
+// beams and sills close in, the buttresses and the tower's corners shade the walls beside them.
+#include "datagen/ambient_occlusion.h"
 #include "datagen/assets.h"
+#include "datagen/buildings.h"
 #include "datagen/chapel_atlas.h"
+#include "datagen/figures.h"
 #include "datagen/painting.h"
 #include "datagen/mesh_builder.h"
 #include "datagen/world.h"
@@ -78,13 +84,13 @@ xfile::Mesh Interior() {
   // Light that the room would hold: darker near the floor and the corners.
   m.SetVertexShader([](Vec3 p, Vec3) {
     const double wall = dm::Min(dm::Min(kHalfWidth - dm::Abs(p.x), p.y - kSouth), kNorth - p.y);
-    const double f = (1 - 0.32 * dm::Exp(-p.z / 1.3)) * (1 - 0.22 * dm::Exp(-dm::Max(wall, 0) / 1.6));
+    const double f = (1 - 0.18 * dm::Exp(-p.z / 1.3)) * (1 - 0.12 * dm::Exp(-dm::Max(wall, 0) / 1.6));
     return Rgb{f, f * 0.97, f * 0.92};
   });
 
   // Floor, walls, gables.
   m.Polygon({0, 0, 0}, kX, kY, kZ, {{-kHalfWidth, kSouth}, {kHalfWidth, kSouth}, {kHalfWidth, kNorth}, {-kHalfWidth, kNorth}},
-            Rect(Cell::kFloor), 2.4, 2.4, 1.2);
+            Rect(Cell::kFloor), 2.4, 2.4, 0.6);
   for (int side = -1; side <= 1; side += 2) {
     Wall(m, {side * kHalfWidth, 0, 0}, kY * -side, kX * -side,
          Rectangle(side > 0 ? -kNorth : kSouth, side > 0 ? -kSouth : kNorth, 0, kWallTop),
@@ -191,7 +197,8 @@ xfile::Mesh Interior() {
 
   // The plinth of the statue group.
   m.Lathe({-0.15, 1.75, 0}, {{1.2, 0.0}, {1.2, 0.22}, {1.05, 0.32}, {0.95, 0.4}, {0.93, 1.28},
-                             {1.05, 1.36}, {1.1, 1.46}, {1.05, 1.5}, {0.0, 1.5}},
+                             {1.05, 1.36}, {1.1, 1.46}, {1.05, 1.5}, {0.8, 1.5}, {0.55, 1.5},
+                             {0.3, 1.5}, {0.0, 1.5}},
           8, stone, dm::kPi / 8, dm::kTwoPi, 4);
   return m.Build();
 }
@@ -295,24 +302,59 @@ xfile::Mesh Exterior() {
   m.Beam(tip - kZ * 0.2, tip + kZ * 1.3, kY, 0.12, 0.12, Rect(Cell::kGold), 1.0, 1.0);
   m.Beam(tip + Vec3{-0.4, 0, 0.85}, tip + Vec3{0.4, 0, 0.85}, kZ, 0.1, 0.1, Rect(Cell::kGold), 1.0, 1.0);
 
-  // The evening light comes from high in the north; walls turned away from it would be black
-  // under the chapel material, whose ambient part is small. Leaning every normal towards the
-  // light stands in for the light of the sky: the north side stays brightest, the south side
-  // darkest, and every side reads.
-  xfile::Mesh mesh = m.Build();
+  return m.Build();
+}
+
+// The evening light comes from high in the north; walls turned away from it would be black
+// under the chapel material, whose ambient part is small. Leaning every normal towards the
+// light stands in for the light of the sky: the north side stays brightest, the south side
+// darkest, and every side reads.
+void LeanTowardsLight(xfile::Mesh& mesh) {
+  using namespace world;
   const Vec3 toLight = Normalize(Vec3{50, 300, 300} - Vec3{kTowerX, 18, 6});
   for (auto& v : mesh.vertices) {
     const Vec3 n = Normalize(Vec3{v.normal.x, v.normal.y, v.normal.z} + toLight * 0.9);
     v.normal = {static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)};
   }
-  return mesh;
+}
+
+// The room's occlusion reaches a stride: the floor under a pew, a corner, a beam's underside.
+constexpr OcclusionBake kInteriorBake{.reach = 1.6, .strength = 0.7, .rays = 48};
+// Outside, a little further: the foot of the walls by the buttresses, under the eaves.
+constexpr OcclusionBake kExteriorBake{.reach = 2.0, .strength = 0.55, .rays = 48};
+
+xfile::Mesh LitInterior() {
+  xfile::Mesh room = Interior();
+  OcclusionScene scene;
+  scene.AddMesh(room);
+  scene.AddMesh(JesusMesh());
+  scene.AddMesh(WomanMesh());
+  scene.Build();
+  BakeVertexOcclusion(room, scene, kInteriorBake);
+  return room;
+}
+
+xfile::Mesh LitExterior() {
+  xfile::Mesh chapel = ChapelOutsideMesh();
+  OcclusionScene scene;
+  scene.AddMesh(chapel);
+  scene.Build();
+  // The occlusion looks along the true normals, before they lean towards the light.
+  BakeVertexOcclusion(chapel, scene, kExteriorBake);
+  LeanTowardsLight(chapel);
+  return chapel;
 }
 
 }  // namespace
 
+const xfile::Mesh& ChapelOutsideMesh() {
+  static const xfile::Mesh mesh = Exterior();
+  return mesh;
+}
+
 Files MakeBuildings() {
-  return {{"kapelle_innen.x", MeshFileBytes(Interior())},
-          {"kapelle.x", MeshFileBytes(Exterior())},
+  return {{"kapelle_innen.x", MeshFileBytes(LitInterior())},
+          {"kapelle.x", MeshFileBytes(LitExterior())},
           {"kapelle_gesamt2.jpg", EncodeJpeg(chapel::PaintAtlas(), {.quality = 90})}};
 }
 

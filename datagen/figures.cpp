@@ -7,7 +7,9 @@
 // where they stand.
 #include <map>
 
+#include "datagen/ambient_occlusion.h"
 #include "datagen/assets.h"
+#include "datagen/figures.h"
 #include "datagen/painting.h"
 #include "datagen/mesh_builder.h"
 #include "datagen/noise.h"
@@ -253,14 +255,73 @@ xfile::Mesh FigureMesh(const std::function<Sample(Vec3)>& shape, Vec3 lo, Vec3 h
 
 double FacingTowards(double dx, double dy) { return dm::Atan2(dx, -dy); }
 
+// The statues stand on the plinth in the middle of the nave, facing the altar (+y): he
+// stands, she kneels at his left, looking up, his hand resting on her veil.
+const Placement kJesusAt{{0.1, 1.85, 1.5}, dm::kPi};
+const Placement kWomanAt{{-0.55, 1.72, 1.5}, FacingTowards(0.55, 0.83)};
+const Placement kMonkAt{{world::kMonkX, world::kMonkY, world::kMonkGround - 0.03}, dm::kPi};
+
+// A flat disc of triangles: the top of the statues' plinth, which shades their feet and hems.
+void AddDisc(OcclusionScene& scene, Vec3 center, double radius) {
+  constexpr int kSides = 32;
+  for (int i = 0; i < kSides; ++i) {
+    const Vec3 a = center + RotateZ({radius, 0, 0}, dm::kTwoPi * i / kSides);
+    const Vec3 b = center + RotateZ({radius, 0, 0}, dm::kTwoPi * (i + 1) / kSides);
+    scene.AddTriangle(center, a, b);
+  }
+}
+
+// The ground around a point of the exterior, as triangles a quarter of a unit wide.
+void AddGround(OcclusionScene& scene, double cx, double cy, double half) {
+  constexpr double kStep = 0.25;
+  auto at = [](double x, double y) { return Vec3{x, y, world::TerrainHeight(x, y)}; };
+  for (double y = cy - half; y < cy + half; y += kStep)
+    for (double x = cx - half; x < cx + half; x += kStep) {
+      scene.AddTriangle(at(x, y), at(x + kStep, y), at(x + kStep, y + kStep));
+      scene.AddTriangle(at(x, y), at(x + kStep, y + kStep), at(x, y + kStep));
+    }
+}
+
+// Folds, sleeves, the space between the two statues and the plinth under them darken within
+// a hand's breadth or two; the vertex colours start from the figures' material (0.95), which
+// they replace, so open surfaces light as before.
+constexpr OcclusionBake kFigureBake{.reach = 0.4, .strength = 0.85, .rays = 48, .baseColor = 0.95};
+
 }  // namespace
 
+const xfile::Mesh& JesusMesh() {
+  static const xfile::Mesh mesh =
+      FigureMesh(Jesus, {-0.62, -0.52, -0.08}, {0.76, 0.5, 3.04}, 6, "jesus.jpg", kJesusAt);
+  return mesh;
+}
+
+const xfile::Mesh& WomanMesh() {
+  static const xfile::Mesh mesh = FigureMesh(Woman, Vec3{-0.46, -0.4, -0.04} * kWomanScale,
+                                             Vec3{0.46, 0.78, 1.64} * kWomanScale, 4, "woman.jpg", kWomanAt);
+  return mesh;
+}
+
+const xfile::Mesh& MonkMesh() {
+  static const xfile::Mesh mesh = FigureMesh(Monk, {-0.5, -0.5, -0.04}, {0.5, 0.5, 2.16}, 3, "moench.jpg", kMonkAt);
+  return mesh;
+}
+
 Files MakeFigures() {
-  // The statues stand on the plinth in the middle of the nave, facing the altar (+y): he
-  // stands, she kneels at his left, looking up, his hand resting on her veil.
-  const Placement jesusAt{{0.1, 1.85, 1.5}, dm::kPi};
-  const Placement womanAt{{-0.55, 1.72, 1.5}, FacingTowards(0.55, 0.83)};
-  const Placement monkAt{{world::kMonkX, world::kMonkY, world::kMonkGround - 0.03}, dm::kPi};
+  OcclusionScene statues;
+  statues.AddMesh(JesusMesh());
+  statues.AddMesh(WomanMesh());
+  AddDisc(statues, {-0.15, 1.75, 1.5}, 1.05);
+  statues.Build();
+  xfile::Mesh jesus = JesusMesh(), woman = WomanMesh();
+  BakeVertexOcclusion(jesus, statues, kFigureBake);
+  BakeVertexOcclusion(woman, statues, kFigureBake);
+
+  xfile::Mesh monk = MonkMesh();
+  OcclusionScene knoll;
+  knoll.AddMesh(monk);
+  AddGround(knoll, kMonkAt.position.x, kMonkAt.position.y, 1.5);
+  knoll.Build();
+  BakeVertexOcclusion(monk, knoll, kFigureBake);
 
   const std::vector<PartStyle> jesusStyle{
       {Hex(0xF2EADA), Hex(0xB8AC98), PartStyle::kCloth, Hex(0xC89A40)},
@@ -284,11 +345,11 @@ Files MakeFigures() {
   // The interior's cameras come as close as the near plane (one unit): half a pixel there.
   const double kFigureError = HalfPixelAt(1.0);
   return {
-      {"jesus.x", MeshFileBytes(FigureMesh(Jesus, {-0.62, -0.52, -0.08}, {0.76, 0.5, 3.04}, 6, "jesus.jpg", jesusAt), kFigureError)},
+      {"jesus.x", MeshFileBytes(jesus, kFigureError)},
       {"jesus.jpg", EncodeJpeg(PaintFigureTexture(jesusStyle, 0xF161), {.quality = 90})},
-      {"woman.x", MeshFileBytes(FigureMesh(Woman, Vec3{-0.46, -0.4, -0.04} * kWomanScale, Vec3{0.46, 0.78, 1.64} * kWomanScale, 4, "woman.jpg", womanAt), kFigureError)},
+      {"woman.x", MeshFileBytes(woman, kFigureError)},
       {"woman.jpg", EncodeJpeg(PaintFigureTexture(womanStyle, 0xF162), {.quality = 90})},
-      {"moench.x", MeshFileBytes(FigureMesh(Monk, {-0.5, -0.5, -0.04}, {0.5, 0.5, 2.16}, 3, "moench.jpg", monkAt), kFigureError)},
+      {"moench.x", MeshFileBytes(monk, kFigureError)},
       {"moench.jpg", EncodeJpeg(PaintFigureTexture(monkStyle, 0xF163), {.quality = 90})},
   };
 }

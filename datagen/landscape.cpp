@@ -2,9 +2,17 @@
 // the hills at the edge, and a texture laid over the same grid, so that the orchard gets most
 // of the texels. Grid row and texture space share one mapping, which is why the texture is
 // painted by walking the grid, not the world.
+//
+// Because the texture covers the ground once, light is baked into its texels: the ambient
+// occlusion of the chapel along its walls and of the monk on his knoll, and a dark contact
+// patch at the foot of every tree.
 #include <algorithm>
+#include <future>
 
+#include "datagen/ambient_occlusion.h"
 #include "datagen/assets.h"
+#include "datagen/buildings.h"
+#include "datagen/figures.h"
 #include "datagen/painting.h"
 #include "datagen/mesh_builder.h"
 #include "datagen/noise.h"
@@ -147,10 +155,15 @@ Color GroundColor(double x, double y, double height, double slope, double texel)
                     x < world::kTowerX + world::kNaveHalfWidth + 2.2 &&
                     y > world::kNaveSouth - 2.2 && y < world::kTowerY + world::kTowerHalf + 2.2;
   if (yard) c = Mix(c, Mix(Hex(0xA89A80), Hex(0x8E8470), ValueNoise2(x / 0.4, y / 0.4, 29)), 0.85);
-  // Soft shadows of the trees, cast away from the light, which stands high in the north.
+  // Soft shadows of the trees, cast away from the light, which stands high in the north, and
+  // the darker ground right round the foot of each trunk, where the crown closes the sky.
   for (const world::Tree* treePointer : TreesNear(x, y)) {
     const world::Tree& tree = *treePointer;
     const double radius = world::TreeWidth(tree) * 0.42;
+    const double tx = x - tree.x, ty = y - tree.y;
+    const double contact = world::TreeWidth(tree) * 0.2 + 0.3;
+    if (tx * tx + ty * ty < contact * contact)
+      c = c * (1 - 0.3 * (1 - dm::Smoothstep(0.15, 1.0, dm::Sqrt(tx * tx + ty * ty) / contact)));
     const double dx = x - tree.x, dy = y - (tree.y - tree.height * 0.35);
     if (dx * dx + dy * dy > radius * radius * 1.6) continue;
     const double d = dm::Sqrt(dx * dx + dy * dy) / radius;
@@ -160,6 +173,45 @@ Color GroundColor(double x, double y, double height, double slope, double texel)
   const double haze = dm::Smoothstep(140, 620, r);
   c = Mix(c, Hex(0x8A7E9A), haze * 0.65);
   return c;
+}
+
+// Where the ground is shaded by something standing on it: the chapel and the monk's knoll,
+// each as a box of the ground (x0, y0, x1, y1) that holds all the shade it casts.
+struct ShadedGround {
+  double x0, y0, x1, y1;
+};
+
+// The ground's own occlusion from the chapel and the monk: dark along the foot of the walls
+// and the buttresses, soft under the monk. The reach is about a storey.
+constexpr OcclusionBake kGroundBake{.reach = 3.0, .strength = 0.6, .rays = 48};
+
+void BakeGroundOcclusion(Painting& canvas, const std::function<Vec3(int px, int py)>& place) {
+  OcclusionScene scene;
+  scene.AddMesh(ChapelOutsideMesh());
+  scene.AddMesh(MonkMesh());
+  scene.Build();
+  const double reach = kGroundBake.reach;
+  const std::vector<ShadedGround> boxes{
+      {world::kTowerX - world::kNaveHalfWidth - 1 - reach, world::kNaveSouth - 1 - reach,
+       world::kTowerX + world::kNaveHalfWidth + 1 + reach, world::kTowerY + world::kTowerHalf + 1 + reach},
+      {world::kMonkX - 0.6 - reach, world::kMonkY - 0.6 - reach, world::kMonkX + 0.6 + reach, world::kMonkY + 0.6 + reach},
+  };
+  auto rows = [&](int from, int to) {
+    for (int py = from; py < to; ++py)
+      for (int px = 0; px < canvas.width(); ++px) {
+        const Vec3 p = place(px, py);
+        bool near = false;
+        for (const ShadedGround& b : boxes) near = near || (p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1);
+        if (!near) continue;
+        const double f = OcclusionFactor(scene.Openness(p, {0, 0, 1}, reach, kGroundBake.rays), kGroundBake);
+        if (f < 1) canvas.Set(px, py, canvas.At(px, py) * f);
+      }
+  };
+  // Each texel is written by one of the two threads only, so the result is the same either way.
+  const int half = canvas.height() / 2;
+  auto top = std::async(std::launch::async, rows, 0, half);
+  rows(half, canvas.height());
+  top.get();
 }
 
 }  // namespace
@@ -184,20 +236,34 @@ Files MakeLandscape() {
   // The texture, texel by texel: grid position, then world position within the cell.
   Painting canvas(kTextureSize, kTextureSize);
   const double perCell = static_cast<double>(kTextureSize) / kCells;
-  canvas.Shade([&](int px, int py, Color) {
+  auto h = [&](int a, int b) { return height[b * (kCells + 1) + a]; };
+  auto cellOf = [&](int px, int py, int& i, int& j, double& fi, double& fj) {
     const double gi = (px + 0.5) / perCell, gj = (py + 0.5) / perCell;
-    const int i = std::min(static_cast<int>(gi), kCells - 1), j = std::min(static_cast<int>(gj), kCells - 1);
-    const double fi = gi - i, fj = gj - j;
+    i = std::min(static_cast<int>(gi), kCells - 1), j = std::min(static_cast<int>(gj), kCells - 1);
+    fi = gi - i, fj = gj - j;
+  };
+  // The point of the ground mesh a texel lies on.
+  auto place = [&](int px, int py) {
+    int i, j;
+    double fi, fj;
+    cellOf(px, py, i, j, fi, fj);
     const double x = dm::Lerp(coordinate[i], coordinate[i + 1], fi);
     const double y = dm::Lerp(coordinate[kCells - j], coordinate[kCells - j - 1], fj);
-    auto h = [&](int a, int b) { return height[b * (kCells + 1) + a]; };
     const double z = dm::Lerp(dm::Lerp(h(i, j), h(i + 1, j), fi), dm::Lerp(h(i, j + 1), h(i + 1, j + 1), fi), fj);
+    return Vec3{x, y, z};
+  };
+  canvas.Shade([&](int px, int py, Color) {
+    int i, j;
+    double fi, fj;
+    cellOf(px, py, i, j, fi, fj);
+    const Vec3 p = place(px, py);
     const double cellX = coordinate[i + 1] - coordinate[i];
     const double cellY = coordinate[kCells - j] - coordinate[kCells - j - 1];
     const double sx = (h(i + 1, j) - h(i, j)) / cellX, sy = (h(i, j) - h(i, j + 1)) / cellY;
     const double slope = dm::Sqrt(sx * sx + sy * sy);
-    return GroundColor(x, y, z, slope, cellX / perCell);
+    return GroundColor(p.x, p.y, p.z, slope, cellX / perCell);
   });
+  BakeGroundOcclusion(canvas, place);
 
   return {{"terrain.x", MeshFileBytes(mesh.Build())},
           {"terrain2.jpg", EncodeJpeg(canvas, {.quality = 88})}};

@@ -282,6 +282,39 @@ void MeshBuilder::Lathe(Vec3 center, const std::vector<ProfilePoint>& profile, i
   }
 }
 
+void MeshBuilder::Tube(const std::vector<Vec3>& path, const std::vector<double>& radii, int sides,
+                       UvRect cell, Vec3 across) {
+  const std::size_t n = path.size();
+  if (n < 2 || radii.size() != n || sides < 3) return;
+  std::vector<double> length(n, 0);
+  for (std::size_t i = 1; i < n; ++i) length[i] = length[i - 1] + Length(path[i] - path[i - 1]);
+  const double total = length[n - 1] > 0 ? length[n - 1] : 1;
+  const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    // The ring lies across the mean direction of the two pieces that meet here.
+    const Vec3 along = Normalize(path[i + 1 < n ? i + 1 : i] - path[i > 0 ? i - 1 : i]);
+    const Vec3 side = Normalize(across - along * Dot(across, along));
+    const Vec3 other = Cross(along, side);
+    for (int k = 0; k <= sides; ++k) {  // the seam twice, once at each end of the cell
+      double sa, ca;
+      dm::SinCos(dm::kTwoPi * k / sides, sa, ca);
+      const Vec3 radial = side * ca + other * sa;
+      Vertex(path[i] + radial * radii[i], radial, cell.U(static_cast<double>(k) / sides),
+             cell.V(length[i] / total));
+    }
+  }
+  const std::uint32_t ring = static_cast<std::uint32_t>(sides + 1);
+  for (std::uint32_t i = 0; i + 1 < n; ++i)
+    for (std::uint32_t k = 0; k < ring - 1; ++k) {
+      const std::uint32_t a = base + i * ring + k, b = a + ring;
+      if (i + 2 == n && radii[n - 1] <= 0) {
+        Triangle(a, b, a + 1);  // the end's ring is a single point
+      } else {
+        Quad(a, b, b + 1, a + 1);
+      }
+    }
+}
+
 void MeshBuilder::Grid(int cols, int rows, const std::function<Vec3(double, double)>& position,
                        UvRect cell, bool flipNormals) {
   std::vector<Vec3> p((cols + 1) * (rows + 1));

@@ -91,6 +91,13 @@ class MeshBuilder {
   void Lathe(Vec3 center, const std::vector<ProfilePoint>& profile, int segments, UvRect cell,
              double startAngle = 0, double sweep = dm::kTwoPi, int uRepeat = 1);
 
+  // A closed tube along a path (at least two points) with a radius at each point, `sides`
+  // around; a last radius of 0 closes the end in a point. u runs once around the cell, v from
+  // the cell's top at the first point to its bottom at the last, by length. `across` is a
+  // direction not along the path that fixes where u starts. Smooth normals, pointing out.
+  void Tube(const std::vector<Vec3>& path, const std::vector<double>& radii, int sides, UvRect cell,
+            Vec3 across);
+
   // A general grid of vertices position(s, t), normals from the grid, u = s, v = t over the
   // cell. (rows+1) x (cols+1) vertices.
   void Grid(int cols, int rows, const std::function<Vec3(double s, double t)>& position,

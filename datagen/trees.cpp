@@ -6,6 +6,11 @@
 // near-black that the key misses. So the sprites are keyed by whole 8 x 8 JPEG blocks of exact
 // black (which decode to exact black), and each quad is made of exactly the blocks that are
 // kept: no keyed texel lies inside the geometry.
+//
+// Whole blocks are coarse seen from close by: a limb cut out by them shows stairs and looks
+// thicker than painted. The old tree, which the cameras come close to, therefore has its
+// trunk, roots, limbs and twigs as closed tapered tubes, textured from a strip of bark in the
+// atlas with nothing keyed in it; its cards carry only the foliage.
 #include <algorithm>
 #include <map>
 
@@ -22,7 +27,11 @@ constexpr int kAtlas = 2048;
 constexpr int kCell = 1024;
 constexpr int kMargin = 32;  // black border around every sprite, away from cell edges
 constexpr int kBlock = 8;    // a JPEG block: the unit of what is keyed out
+constexpr int kOrchardUnit = 2;  // the orchard's trees are cut by cells of this many blocks square
 constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
+// The old tree's bark, above its sprite in the first cell: x runs round a limb, y along it.
+// Whole blocks, clear of the cell's edges and of the sprite below.
+constexpr int kBarkX0 = 32, kBarkY0 = 24, kBarkX1 = 992, kBarkY1 = 136;
 
 struct SpriteRect {
   double x0, y0, width, height;  // pixels
@@ -96,7 +105,9 @@ void PaintBark(SpritePainter& painter, const std::vector<Branch>& branches, Colo
   }
 }
 
-void PaintTree(Painting& canvas, Mask& coverage, world::TreeKind kind, std::uint64_t seed) {
+// Paints one kind's sprite and returns its trunk, limbs and twigs (sprite pixels); the old
+// tree's wood is left unpainted, for the tubes to show.
+std::vector<Branch> PaintTree(Painting& canvas, Mask& coverage, world::TreeKind kind, std::uint64_t seed) {
   using world::TreeKind;
   const SpriteRect r = SpriteFor(kind);
   Random random(seed);
@@ -137,8 +148,7 @@ void PaintTree(Painting& canvas, Mask& coverage, world::TreeKind kind, std::uint
       wood.push_back(Limb(from, twig, trunkWidth * 0.2, trunkWidth * 0.06, random, 0.1));
     }
   }
-  const Color bark = old ? Hex(0x5A4A3C) : Hex(0x6A5240);
-  PaintBark(painter, wood, bark, cx);
+  if (!old) PaintBark(painter, wood, Hex(0x6A5240), cx);
 
   // Foliage: clusters from back to front, each a round mass with leafy speckle. The light
   // comes from above and slightly right.
@@ -221,6 +231,67 @@ void PaintTree(Painting& canvas, Mask& coverage, world::TreeKind kind, std::uint
       }
     }
   }
+  return wood;
+}
+
+// The bark strip: grain drawn out along y, the length of a limb, fine across it; bright enough
+// that no texel is near black.
+void PaintBarkStrip(Painting& canvas) {
+  const Color bark = Hex(0x5A4A3C);
+  canvas.Shade([&](int x, int y, Color c) {
+    if (x < kBarkX0 || x >= kBarkX1 || y < kBarkY0 || y >= kBarkY1) return c;
+    const double grain = ValueNoise2(x / 2.5, y / 18.0, 61);
+    const double furrow = ValueNoise2(x / 9.0, y / 40.0, 63);
+    return bark * (0.7 + 0.35 * grain + 0.25 * furrow);
+  });
+}
+
+// The old tree's wood as tubes. A branch painted on the sprite is set upright in the plane of
+// one of the tree's cards, so that it reaches the foliage painted round its tip there: the
+// limbs take the cards in turn, each twig the card of its limb.
+void AddOldTreeWood(MeshBuilder& mesh, const world::Tree& tree, const std::vector<Branch>& wood) {
+  const SpriteRect r = SpriteFor(tree.kind);
+  const double width = world::TreeWidth(tree);
+  const double height = tree.height + 0.25;
+  const double ground = world::TerrainHeight(tree.x, tree.y) - 0.25;
+  const std::vector<double> angles = world::TreeQuadAngles(tree);
+  const double perPixel = width / r.width;
+  const UvRect bark{(kBarkX0 + 4.0) / kAtlas, (kBarkY0 + 4.0) / kAtlas, (kBarkX1 - 4.0) / kAtlas,
+                    (kBarkY1 - 4.0) / kAtlas};
+  // wood: the trunk, two roots, then each limb followed by its twigs.
+  const int twigsPerLimb = 3;
+  for (std::size_t b = 0; b < wood.size(); ++b) {
+    const Branch& branch = wood[b];
+    int card = 0, sides = 12;
+    if (b == 1 || b == 2) {  // roots
+      card = static_cast<int>(b) - 1;
+      sides = 8;
+    } else if (b >= 3) {
+      const int limb = static_cast<int>(b - 3) / (twigsPerLimb + 1);
+      card = limb % static_cast<int>(angles.size());
+      sides = (b - 3) % (twigsPerLimb + 1) == 0 ? 10 : 6;
+    }
+    double s, c;
+    dm::SinCos(angles[static_cast<std::size_t>(card)], s, c);
+    const Vec3 across{c * width, s * width, 0};
+    const Vec3 left = Vec3{tree.x, tree.y, ground} - across * 0.5;
+    std::vector<Vec3> path;
+    std::vector<double> radii;
+    const std::size_t n = branch.points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const double fu = (branch.points[i].x - r.x0) / r.width, fv = (branch.points[i].y - r.y0) / r.height;
+      path.push_back(left + across * (tree.mirrored ? 1 - fu : fu) + Vec3{0, 0, height * (1 - fv)});
+      const double t = static_cast<double>(i) / static_cast<double>(n - 1);
+      radii.push_back(0.5 * perPixel * (branch.width0 + (branch.width1 - branch.width0) * t));
+    }
+    if (b != 0) {
+      radii.back() = 0;  // a limb, root or twig ends in a point
+    } else {  // the trunk's top, where the limbs fork, closed by a low cone
+      path.push_back(path.back() + Vec3{0, 0, radii.back() * 0.5});
+      radii.push_back(0);
+    }
+    mesh.Tube(path, radii, sides, bark, Normalize(Vec3{-s, c, 0}));
+  }
 }
 
 // Hard edges, whole blocks. Coverage under a half is no part of the tree. An 8 x 8 block of the
@@ -258,6 +329,29 @@ void Finish(Painting& canvas, Mask& coverage) {
       kept[by * blocksX + bx] = true;
       fill[by * blocksX + bx] = sum * (0.8 / count);
     }
+  // The orchard's trees are cut by cells of 2 x 2 blocks (KeptRectangles): a cell with any
+  // block kept is kept whole, its empty blocks filled like their neighbours, so that no
+  // keyed block lies inside a cell the mesh draws.
+  for (auto kind : {world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
+    const SpriteRect r = SpriteFor(kind);
+    const int bx0 = static_cast<int>(r.x0) / kBlock, by0 = static_cast<int>(r.y0) / kBlock;
+    const int bx1 = static_cast<int>(r.x0 + r.width) / kBlock, by1 = static_cast<int>(r.y0 + r.height) / kBlock;
+    for (int cy = by0; cy < by1; cy += kOrchardUnit)
+      for (int cx = bx0; cx < bx1; cx += kOrchardUnit) {
+        Color sum{};
+        int count = 0;
+        for (int by = cy; by < std::min(cy + kOrchardUnit, by1); ++by)
+          for (int bx = cx; bx < std::min(cx + kOrchardUnit, bx1); ++bx)
+            if (kept[by * blocksX + bx]) sum = sum + fill[by * blocksX + bx], ++count;
+        if (count == 0) continue;
+        for (int by = cy; by < std::min(cy + kOrchardUnit, by1); ++by)
+          for (int bx = cx; bx < std::min(cx + kOrchardUnit, bx1); ++bx)
+            if (!kept[by * blocksX + bx]) {
+              kept[by * blocksX + bx] = true;
+              fill[by * blocksX + bx] = sum * (1.0 / count);
+            }
+      }
+  }
   canvas.Shade([&](int x, int y, Color c) {
     const std::size_t block = static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock;
     if (!kept[block]) return Color{};
@@ -277,9 +371,10 @@ void Finish(Painting& canvas, Mask& coverage) {
 struct BlockRect {
   int x0, y0, x1, y1;  // in blocks of the sprite, end exclusive
 };
-// With a `unit` of n, cells of n x n blocks are kept whole when any of their blocks is: fewer
-// rectangles, for the trees only seen from afar.
-std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage, int unit) {
+// With a `unit` of n, cells of n x n blocks: fewer rectangles. A cell is drawn when any of its
+// blocks is kept (Finish keeps the orchard's cells whole), or, `inside` only, when all are:
+// the trees only seen from afar lose their ragged rims rather than show keyed blocks.
+std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage, int unit, bool inside = false) {
   const int blockCols = static_cast<int>(r.width) / kBlock, blockRows = static_cast<int>(r.height) / kBlock;
   const int cols = (blockCols + unit - 1) / unit, rows = (blockRows + unit - 1) / unit;
   std::vector<BlockRect> done, open;
@@ -289,9 +384,9 @@ std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage,
       auto kept = [&](int col) {
         for (int by = j * unit; by < std::min((j + 1) * unit, blockRows); ++by)
           for (int bx = col * unit; bx < std::min((col + 1) * unit, blockCols); ++bx)
-            if (coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) > 0.5f)
-              return true;
-        return false;
+            if ((coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) > 0.5f) != inside)
+              return !inside;
+        return inside;
       };
       if (!kept(i)) {
         ++i;
@@ -336,22 +431,31 @@ Files MakeTrees() {
   Painting canvas(kAtlas, kAtlas);
   Mask coverage(kAtlas, kAtlas);
   const TreeKind kinds[] = {TreeKind::kOld, TreeKind::kApple, TreeKind::kBlossom, TreeKind::kYoung};
-  for (TreeKind kind : kinds) PaintTree(canvas, coverage, kind, 0x7EE0 + static_cast<int>(kind));
+  std::vector<Branch> oldWood;
+  for (TreeKind kind : kinds) {
+    std::vector<Branch> wood = PaintTree(canvas, coverage, kind, 0x7EE0 + static_cast<int>(kind));
+    if (kind == TreeKind::kOld) oldWood = std::move(wood);
+  }
   Finish(canvas, coverage);
+  PaintBarkStrip(canvas);
 
   // Each quad is made of exactly the kept blocks of its sprite: no keyed texel lies inside
   // the geometry, so none writes depth over a tree behind it.
   // The old tree, filmed from close by, is cut by single blocks; the orchard's trees by cells
-  // of 2 x 2 blocks, the ones scattered over the hills, only ever seen from far above, by
-  // cells of 4 x 4 (keeping the mesh within 16-bit indices).
+  // of 2 x 2 blocks, the ones scattered over the hills, only ever seen from afar, by the cells
+  // of 4 x 4 that are kept whole (keeping the mesh within 16-bit indices).
   std::vector<BlockRect> rects[4], farRects[4];
   for (TreeKind kind : kinds) {
-    rects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, kind == TreeKind::kOld ? 1 : 2);
-    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4);
+    rects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, kind == TreeKind::kOld ? 1 : kOrchardUnit);
+    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4, true);
   }
 
   MeshBuilder mesh;
   mesh.AddMaterial("Treemaps.jpg");
+  // The old tree's wood first: it is opaque, and the cards drawn after it blend their edges
+  // over it.
+  for (const world::Tree& tree : world::Trees())
+    if (tree.kind == TreeKind::kOld) AddOldTreeWood(mesh, tree, oldWood);
   const Vec3 up = Normalize({0, 0.25, 1});  // the sprites are shaded as seen from the light
   for (const world::Tree& tree : world::Trees()) {
     const SpriteRect r = SpriteFor(tree.kind);

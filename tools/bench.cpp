@@ -26,14 +26,17 @@ const CommandTable kBenchTable{
     "submitting draws, and the wait for the GL to finish. The floor is the same number of\n"
     "frames that only clear and present, on the same context. Prints one JSON line:\n"
     "  {\"size\":\"800x600\",\"from\":…,\"to\":…,\"frames\":N,\"median_ms\":…,\"p95_ms\":…,\n"
-    "   \"fps\":…,\"state_ms\":…,\"submit_ms\":…,\"wait_ms\":…,\"draws\":…,\"floor_median_ms\":…,\n"
-    "   \"floor_p95_ms\":…,\"ratio\":median_ms/floor_median_ms}\n"
-    "where state_ms, submit_ms, wait_ms and draws are medians per frame.\n",
+    "   \"fps\":…,\"state_ms\":…,\"submit_ms\":…,\"wait_ms\":…,\"draws\":…,\"triangles\":…,\n"
+    "   \"floor_median_ms\":…,\"floor_p95_ms\":…,\"ratio\":median_ms/floor_median_ms}\n"
+    "where state_ms, submit_ms, wait_ms, draws and triangles (those submitted to the GL) are\n"
+    "medians per frame.\n",
     .options = {option::Root(), option::Size("800x600"),
                 WholeOption("frames", "N", 1, 1000000, "frames spread over the timeline (default: 300)"),
                 ValueOption("from", ValueType::Time, "MS", "the first frame of a stretch"),
                 ValueOption("to", ValueType::Time, "MS", "the end of the stretch, not included"),
-                WholeOption("step", "MS", 1, 294000, "milliseconds between frames of the stretch (default: 17)")},
+                WholeOption("step", "MS", 1, 294000, "milliseconds between frames of the stretch (default: 17)"),
+                FlagOption("whole-meshes", "submit every triangle of each drawn subset, also the parts of a mesh\n"
+                                           "wholly outside the view (to compare)")},
 };
 
 const Command kBenchCommand{
@@ -92,6 +95,7 @@ int RunBench(std::span<const std::string_view> args) {
   auto device = std::make_unique<d3d8::OpenGlDevice>();
   d3d8::OpenGlDevice* gl = device.get();
   if (!StartDemoSession("bench", options, std::move(device))) return kExitFailure;
+  gl->CullClustersOutsideView(!parsed.Has("whole-meshes"));
 
   auto renderAt = [&](std::int32_t t) {
     RestoreSceneStateAt(t);
@@ -105,7 +109,7 @@ int RunBench(std::span<const std::string_view> args) {
   // A stretch starts where a run that reached it would be; its frames then follow on.
   if (from) RestoreSceneStateAt(*from);
   std::vector<double> frameTimes(times.size()), stateTimes(times.size()), submitTimes(times.size()),
-      waitTimes(times.size()), draws(times.size());
+      waitTimes(times.size()), draws(times.size()), triangles(times.size());
   gl->MeasureCosts(true);
   gl->TakeCosts();
   for (std::size_t i = 0; i < times.size(); ++i) {
@@ -121,6 +125,7 @@ int RunBench(std::span<const std::string_view> args) {
     stateTimes[i] = split.stateMs;
     submitTimes[i] = split.submitMs;
     draws[i] = split.draws;
+    triangles[i] = static_cast<double>(split.triangles);
   }
   gl->MeasureCosts(false);
   std::vector<double> floorTimes(static_cast<std::size_t>(frames));
@@ -138,11 +143,11 @@ int RunBench(std::span<const std::string_view> args) {
   const Timing floor = Summarise(floorTimes);
   std::printf(
       "{\"size\":\"%dx%d\",\"from\":%d,\"to\":%d,\"frames\":%d,\"median_ms\":%.3f,\"p95_ms\":%.3f,"
-      "\"fps\":%.1f,\"state_ms\":%.3f,\"submit_ms\":%.3f,\"wait_ms\":%.3f,\"draws\":%.0f,"
+      "\"fps\":%.1f,\"state_ms\":%.3f,\"submit_ms\":%.3f,\"wait_ms\":%.3f,\"draws\":%.0f,\"triangles\":%.0f,"
       "\"floor_median_ms\":%.3f,\"floor_p95_ms\":%.3f,\"ratio\":%.2f}\n",
       options.width, options.height, times.front(), times.back(), frames, frame.median, frame.p95,
       frame.median > 0 ? 1000.0 / frame.median : 0.0, Summarise(stateTimes).median, Summarise(submitTimes).median,
-      Summarise(waitTimes).median, Summarise(draws).median, floor.median, floor.p95,
+      Summarise(waitTimes).median, Summarise(draws).median, Summarise(triangles).median, floor.median, floor.p95,
       floor.median > 0 ? frame.median / floor.median : 0.0);
   return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }

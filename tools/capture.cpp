@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/d3d8/gl_device.h"
+#include "platform/d3d8/read_back_ring.h"
 #include "platform/win32/path.h"
 #include "render/assets.h"
 #include "scenes/frame_driver.h"
@@ -376,21 +377,32 @@ int RunCapture(std::span<const std::string_view> args) {
   // keep the state.
   RestoreSceneStateAt(options->from);
   ProgressMeter meter(stderr, frames, isatty(STDERR_FILENO) != 0);
-  // Rendering here, filtering and writing on the worker's thread: a capture takes as long
-  // as the slower of the two, not their sum.
+  // Rendering here, reading back a frame behind, filtering and writing on the worker's
+  // thread: a capture takes as long as the slowest of the three, not their sum.
   const int supersample = options->supersample;
-  FrameWorker writer([&sink, supersample](std::int64_t k, d3dx::Image picture) {
-    if (supersample > 1) picture = BoxFilterDown(picture, supersample);
+  FrameWorker writer([&sink, supersample](std::int64_t k, const d3dx::Image& picture) {
+    if (supersample > 1) return sink->Write(k, BoxFilterDown(picture, supersample));
     return sink->Write(k, picture);
   });
-  std::int64_t done = 0;
-  while (done < frames && stopRequested == 0) {
-    RenderFrame(static_cast<std::int32_t>(options->from + FrameOffsetMs(done, options->rate)));
-    d3dx::Image picture;
-    if (!gl->ReadBackBuffer(picture)) return Fail("cannot read the rendered frame back");
-    if (Status handed = writer.Submit(done, std::move(picture)); !handed) return Fail(handed.error);
-    ++done;
-    meter.Update(done);
+  std::int64_t rendered = 0, done = 0;
+  // The oldest frame read back goes to the writer, in a picture the writer has finished with.
+  auto handOver = [&]() -> Status {
+    d3dx::Image picture = writer.TakeSpare();
+    if (!gl->TakeBackBufferRead(picture)) return Status::Failure("cannot read the rendered frame back");
+    if (Status handed = writer.Submit(done, std::move(picture)); !handed) return handed;
+    meter.Update(++done);
+    return Status::Ok();
+  };
+  while (rendered < frames && stopRequested == 0) {
+    RenderFrame(static_cast<std::int32_t>(options->from + FrameOffsetMs(rendered, options->rate)));
+    if (gl->QueuedBackBufferReads() == d3d8::ReadBackRing::kBuffers) {
+      if (Status handed = handOver(); !handed) return Fail(handed.error);
+    }
+    if (!gl->QueueBackBufferRead()) return Fail("cannot read the rendered frame back");
+    ++rendered;
+  }
+  while (done < rendered) {
+    if (Status handed = handOver(); !handed) return Fail(handed.error);
   }
   if (Status written = writer.Finish(); !written) return Fail(written.error);
   meter.Finish(done);

@@ -28,6 +28,14 @@ Status FrameWorker::Finish() {
   return failure_;
 }
 
+d3d8::Image FrameWorker::TakeSpare() {
+  std::lock_guard lock(mutex_);
+  if (spares_.empty()) return {};
+  d3d8::Image spare = std::move(spares_.back());
+  spares_.pop_back();
+  return spare;
+}
+
 void FrameWorker::Work() {
   for (;;) {
     Pending next;
@@ -39,14 +47,18 @@ void FrameWorker::Work() {
       queue_.pop_front();
     }
     changed_.notify_all();  // room for the renderer
-    Status done = job_(next.frame, std::move(next.picture));
-    if (!done.ok()) {
+    Status done = job_(next.frame, next.picture);
+    if (done.ok()) {
       std::lock_guard lock(mutex_);
-      failure_ = std::move(done);
-      queue_.clear();
-      changed_.notify_all();
-      return;
+      // As many as can be in flight: the queue, the one being written, the one being read.
+      if (spares_.size() < depth_ + 2) spares_.push_back(std::move(next.picture));
+      continue;
     }
+    std::lock_guard lock(mutex_);
+    failure_ = std::move(done);
+    queue_.clear();
+    changed_.notify_all();
+    return;
   }
 }
 

@@ -160,6 +160,7 @@ bool Passes(int function, int value, int reference) {
 
 void main() {
   vec4 texel = uTextureBound ? texture(uTexture, vTexCoord) : vec4(1.0);
+  if (uDiscardKeyed && uTextureBound && texel.a < 0.5 / 255.0) discard;
   vec4 colour = vDiffuse;
   // A disabled colour operation at stage 0 passes the diffuse colour and alpha on.
   if (uColorStage.x != 1) {
@@ -224,7 +225,8 @@ std::string FragmentDeclarations(const ProgramKey* key) {
   if (key == nullptr)
     return "#version 330 core\n"
            "uniform bool uTextureBound;\nuniform ivec3 uColorStage;\nuniform ivec3 uAlphaStage;\n"
-           "uniform bool uAddSpecular;\nuniform bool uAlphaTest;\nuniform int uAlphaFunc;\n";
+           "uniform bool uAddSpecular;\nuniform bool uAlphaTest;\nuniform int uAlphaFunc;\n"
+           "uniform bool uDiscardKeyed;\n";
   auto ivec3 = [](DWORD a, DWORD b, DWORD c) {
     return "ivec3(" + std::to_string(a) + ", " + std::to_string(b) + ", " + std::to_string(c) + ")";
   };
@@ -235,7 +237,8 @@ std::string FragmentDeclarations(const ProgramKey* key) {
          "const ivec3 uAlphaStage = " + ivec3(ops.alphaOp, ops.alphaArg1, ops.alphaArg2) + ";\n"
          "const bool uAddSpecular = " + Bool(key->specular) + ";\n"
          "const bool uAlphaTest = " + Bool(key->alphaTest) + ";\n"
-         "const int uAlphaFunc = " + std::to_string(key->alphaFunc) + ";\n";
+         "const int uAlphaFunc = " + std::to_string(key->alphaFunc) + ";\n"
+         "const bool uDiscardKeyed = " + Bool(key->discardKeyed) + ";\n";
 }
 
 }  // namespace
@@ -323,6 +326,7 @@ Status FixedFunctionProgram::Create(const ProgramKey* key) {
   alphaTest_ = at("uAlphaTest");
   alphaFunc_ = at("uAlphaFunc");
   alphaRef_ = at("uAlphaRef");
+  discardKeyed_ = at("uDiscardKeyed");
 
   glUseProgram(p);
   glUniform1i(texture_, 0);
@@ -424,7 +428,8 @@ FixedFunctionProgram* FixedFunctionPrograms::For(const DeviceState& state, bool 
     }
     return general_.get();
   }
-  const ProgramKey key = ProgramKeyFor(state, textureBound, vertexColour);
+  ProgramKey key = ProgramKeyFor(state, textureBound, vertexColour);
+  key.discardKeyed = discardKeyed_ && textureBound;
   if (last_ != nullptr && key == lastKey_) return last_;
   auto found = std::find_if(made_.begin(), made_.end(), [&](const Made& m) { return m.key == key; });
   if (found == made_.end()) {
@@ -443,6 +448,13 @@ void FixedFunctionProgram::SetVertexHasColour(bool hasColour) {
   if (value == uploadedVertexColour_) return;
   uploadedVertexColour_ = value;
   glUniform1i(hasVertexColour_, value);
+}
+
+void FixedFunctionProgram::SetDiscardKeyed(bool discard) {
+  const int value = discard ? 1 : 0;
+  if (value == uploadedDiscardKeyed_ || discardKeyed_ < 0) return;  // a variant has it as a constant
+  uploadedDiscardKeyed_ = value;
+  glUniform1i(discardKeyed_, value);
 }
 
 }  // namespace d3d8

@@ -38,6 +38,9 @@ struct ProgramKey {
   StageOps ops;
   bool alphaTest = false;
   DWORD alphaFunc = 0;
+  // Test-only: a texel the colour key made fully transparent is discarded whatever the
+  // alpha test says, as if cut-outs were real holes (no depth written there).
+  bool discardKeyed = false;
   bool operator==(const ProgramKey&) const = default;
 };
 ProgramKey ProgramKeyFor(const DeviceState& state, bool textureBound, bool vertexColour);
@@ -68,6 +71,7 @@ class FixedFunctionProgram {
   void SetMaterial(const D3DMATERIAL8& material);
   void SetShading(const DeviceState& state, bool textureBound);
   void SetVertexHasColour(bool hasColour);
+  void SetDiscardKeyed(bool discard);
   // Uploads whatever changed since this program was last used.
   void BringUpToDate(const DeviceState& state, const UniformGenerations& current, const DrawTarget& target,
                      bool textureBound);
@@ -87,7 +91,9 @@ class FixedFunctionProgram {
   std::array<LightLocations, kMaxLights> lights_;
   GLint texture_ = -1, textureBound_ = -1, colorStage_ = -1, alphaStage_ = -1;
   GLint textureFactor_ = -1, addSpecular_ = -1, alphaTest_ = -1, alphaFunc_ = -1, alphaRef_ = -1;
+  GLint discardKeyed_ = -1;
   int uploadedVertexColour_ = -1;  // the last value uploaded
+  int uploadedDiscardKeyed_ = -1;
   UniformGenerations uploaded_{0, 0, 0, 0, 0};
 };
 
@@ -98,6 +104,9 @@ class FixedFunctionPrograms {
   FixedFunctionProgram* For(const DeviceState& state, bool textureBound, bool vertexColour);
   // Off: every draw uses the general program (what the variants are compared with).
   void UseVariants(bool on) { variants_ = on; }
+  // Test-only, off by default: texels keyed to alpha 0 are discarded (ProgramKey::discardKeyed).
+  void DiscardKeyedTexels(bool on) { discardKeyed_ = on; }
+  bool discardKeyedTexels() const { return discardKeyed_; }
 
  private:
   struct Made {
@@ -105,6 +114,7 @@ class FixedFunctionPrograms {
     std::unique_ptr<FixedFunctionProgram> program;
   };
   bool variants_ = true;
+  bool discardKeyed_ = false;
   std::vector<Made> made_;
   std::unique_ptr<FixedFunctionProgram> general_;
   ProgramKey lastKey_;

@@ -11,6 +11,7 @@
 #include "platform/d3d8/gl_objects.h"
 #include "platform/d3d8/gl_state_cache.h"
 #include "platform/d3d8/gl_text.h"
+#include "platform/d3d8/read_back_ring.h"
 
 namespace d3d8 {
 
@@ -27,6 +28,7 @@ struct GlBackend {
   bool currentVertexColour = false;          // and the vertex colours it was chosen for
   GlSampler stageZeroSampler;
   GlTextRenderer text;
+  ReadBackRing readBacks;        // capture's pipelined reads of the back buffer
 
   bool clipControl = false;      // Direct3D's 0..w depth range set through glClipControl
   float maxAnisotropy = 0.0f;    // 0: no anisotropic filtering

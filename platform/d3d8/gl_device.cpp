@@ -326,12 +326,21 @@ bool OpenGlDevice::ApplyDrawState(bool vertexColour) {
   cache.UseProgram(program->id());
   program->BringUpToDate(state_, generations, gl_->target, texture != nullptr);
   program->SetVertexHasColour(vertexColour);
+  program->SetDiscardKeyed(gl_->programs.discardKeyedTexels());
   return true;
 }
+
+void OpenGlDevice::CullClustersOutsideView(bool on) { cullClusters_ = on; }
 
 void OpenGlDevice::UseProgramVariants(bool on) {
   if (!gl_) return;
   gl_->programs.UseVariants(on);
+  gl_->current = nullptr;
+}
+
+void OpenGlDevice::DiscardKeyedTexels(bool on) {
+  if (!gl_) return;
+  gl_->programs.DiscardKeyedTexels(on);
   gl_->current = nullptr;
 }
 
@@ -346,8 +355,14 @@ HRESULT OpenGlDevice::DrawSubset(ID3DXMesh* mesh, DWORD attribute) {
   if (!ApplyDrawState(glMesh->hasVertexColours())) return E_FAIL;
   const Clock::time_point applied = measuring_ ? Clock::now() : Clock::time_point{};
   gl_->cache.BindVertexArray(glMesh->vertexArray());
-  glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(range.byteOffset));
+  std::optional<ClipSpace> clip;
+  if (cullClusters_) {
+    clip = MakeClipSpace(state_.world, state_.view, state_.projection, gl_->target.width, gl_->target.height,
+                         gl_->target.remapDepth);
+  }
+  const std::size_t triangles = glMesh->DrawSubset(attribute, clip ? &*clip : nullptr);
   if (measuring_) {
+    costs_.triangles += triangles;
     costs_.stateMs += std::chrono::duration<double, std::milli>(applied - begun).count();
     costs_.submitMs += std::chrono::duration<double, std::milli>(Clock::now() - applied).count();
     ++costs_.draws;
@@ -530,6 +545,17 @@ bool OpenGlDevice::ReadBackBuffer(Image& image) {
   state_.dirty |= kDirtyPipeline;
   return true;
 }
+
+bool OpenGlDevice::QueueBackBufferRead() {
+  if (!Ready()) return false;
+  gl_->cache.BindReadFramebuffer(gl_->backBuffer.Resolve(gl_->cache));
+  state_.dirty |= kDirtyPipeline;
+  return gl_->readBacks.Queue(gl_->backBuffer.width(), gl_->backBuffer.height());
+}
+
+bool OpenGlDevice::TakeBackBufferRead(Image& image) { return Ready() && gl_->readBacks.TakeOldest(image); }
+
+std::size_t OpenGlDevice::QueuedBackBufferReads() const { return gl_ ? gl_->readBacks.queued() : 0; }
 
 OpenGlDevice::CostSplit OpenGlDevice::TakeCosts() {
   const CostSplit taken = costs_;

@@ -65,9 +65,22 @@ class OpenGlDevice final : public RenderDevice {
   // The back buffer as drawn so far (multisampling resolved), top row first, alpha 255 as
   // an X8R8G8B8 surface reads. False before CreateDevice.
   bool ReadBackBuffer(Image& image);
+  // The same pictures, pipelined: QueueBackBufferRead starts reading the back buffer as
+  // drawn so far and returns at once; TakeBackBufferRead gives the oldest queued picture,
+  // waiting for it if needed. Queueing fails while two reads wait to be taken.
+  bool QueueBackBufferRead();
+  bool TakeBackBufferRead(Image& image);
+  std::size_t QueuedBackBufferReads() const;
   // Off: every draw uses the general fixed-function program instead of the one made for
   // its state. On by default; tests compare the two.
   void UseProgramVariants(bool on);
+  // Off: every draw submits all of its subset's triangles, instead of leaving out the
+  // clusters that lie wholly outside the view. On by default; tests compare the two.
+  void CullClustersOutsideView(bool on);
+  // Off by default, for tests only: a texel whose alpha is 0 after the colour key is
+  // discarded whatever the alpha test says, so it writes no depth: the picture a viewer
+  // expects when cut-outs are real holes. Traces never see it.
+  void DiscardKeyedTexels(bool on);
   // Where the CPU time of drawing goes, for `orchard bench`: applying state and uploading
   // uniforms, and submitting draws, summed since the last Take. Off by default; the clock
   // is read only while it is on.
@@ -75,6 +88,7 @@ class OpenGlDevice final : public RenderDevice {
     double stateMs = 0;
     double submitMs = 0;
     int draws = 0;
+    std::size_t triangles = 0;  // submitted to the GL, after clusters outside the view were left out
   };
   void MeasureCosts(bool on) { measuring_ = on; }
   CostSplit TakeCosts();
@@ -111,6 +125,7 @@ class OpenGlDevice final : public RenderDevice {
 
   Presenter presenter_;
   bool measuring_ = false;
+  bool cullClusters_ = true;
   CostSplit costs_;
   // When CreateDevice was called, for the start-up line of ORCHARD_TIMING=1; cleared by the
   // first Present.

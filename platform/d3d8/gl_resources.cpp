@@ -11,6 +11,10 @@ namespace {
 // diffuse colour, 36 bytes.
 static_assert(std::is_standard_layout_v<Vertex>);
 
+// Small enough that a cluster seldom straddles the edge of the view, large enough that the
+// runs of one draw stay few.
+constexpr std::uint32_t kTrianglesPerCluster = 256;
+
 void Attribute(GLuint location, GLint size, GLenum type, GLboolean normalized, std::size_t offset) {
   glEnableVertexAttribArray(location);
   glVertexAttribPointer(location, size, type, normalized, sizeof(Vertex),
@@ -31,9 +35,13 @@ Result<std::unique_ptr<GlMesh>> GlMesh::Create(const Mesh& mesh, GlStateCache& c
         subset.indexCount > mesh.indices.size() - subset.firstIndex) {
       return {std::nullopt, "a subset points past the indices"};
     }
-    result->subsets_.push_back(
-        {static_cast<GLsizei>(subset.indexCount), subset.firstIndex * sizeof(std::uint32_t)});
+    result->subsets_.push_back({static_cast<GLsizei>(subset.indexCount), subset.firstIndex * sizeof(std::uint32_t),
+                                ClusterTriangles(mesh.vertices, mesh.indices, subset, kTrianglesPerCluster)});
   }
+  std::size_t mostClusters = 0;
+  for (const Range& range : result->subsets_) mostClusters = std::max(mostClusters, range.clusters.size());
+  result->runCounts_.reserve(mostClusters);
+  result->runOffsets_.reserve(mostClusters);
   result->hasVertexColours_ = mesh.hasVertexColors;
 
   result->vertexArray_ = MakeGlVertexArray();
@@ -54,6 +62,36 @@ Result<std::unique_ptr<GlMesh>> GlMesh::Create(const Mesh& mesh, GlStateCache& c
   cache.BindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return {std::move(result), {}};
+}
+
+std::size_t GlMesh::DrawSubset(std::size_t i, const ClipSpace* clip) {
+  const Range& range = subsets_[i];
+  if (clip == nullptr) {
+    glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(range.byteOffset));
+    return static_cast<std::size_t>(range.count) / 3;
+  }
+  runCounts_.clear();
+  runOffsets_.clear();
+  std::size_t triangles = 0;
+  std::uint32_t runEnd = 0;  // the index after the last run, to join neighbours
+  for (const TriangleCluster& cluster : range.clusters) {
+    if (OutsideView(cluster, *clip)) continue;
+    triangles += cluster.indexCount / 3;
+    if (!runCounts_.empty() && cluster.firstIndex == runEnd) {
+      runCounts_.back() += static_cast<GLsizei>(cluster.indexCount);
+    } else {
+      runCounts_.push_back(static_cast<GLsizei>(cluster.indexCount));
+      runOffsets_.push_back(reinterpret_cast<const void*>(std::uintptr_t{cluster.firstIndex} * sizeof(std::uint32_t)));
+    }
+    runEnd = cluster.firstIndex + cluster.indexCount;
+  }
+  if (runCounts_.size() == 1) {
+    glDrawElements(GL_TRIANGLES, runCounts_[0], GL_UNSIGNED_INT, runOffsets_[0]);
+  } else if (!runCounts_.empty()) {
+    glMultiDrawElements(GL_TRIANGLES, runCounts_.data(), GL_UNSIGNED_INT, runOffsets_.data(),
+                        static_cast<GLsizei>(runCounts_.size()));
+  }
+  return triangles;
 }
 
 Result<std::unique_ptr<GlTexture2D>> GlTexture2D::Create(std::span<const ImageLevel> levels, GlStateCache& cache) {

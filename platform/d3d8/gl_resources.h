@@ -10,6 +10,7 @@
 #include "platform/d3d8/gl_objects.h"
 #include "platform/d3d8/gl_state_cache.h"
 #include "platform/d3d8/device.h"
+#include "platform/d3d8/triangle_clusters.h"
 #include "platform/diagnostics/result.h"
 
 namespace d3d8 {
@@ -19,6 +20,7 @@ class GlMesh final : public ID3DXMesh {
   struct Range {
     GLsizei count = 0;
     std::uintptr_t byteOffset = 0;
+    std::vector<TriangleCluster> clusters;
   };
 
   // Fails (empty) when an index or a subset points outside the mesh.
@@ -29,11 +31,19 @@ class GlMesh final : public ID3DXMesh {
   std::size_t subsetCount() const { return subsets_.size(); }
   const Range& subset(std::size_t i) const { return subsets_[i]; }
 
+  // Draws the subset's triangles with the vertex array bound: all of them without `clip`,
+  // else only the clusters that can reach the view, in their order. Returns the number of
+  // triangles submitted.
+  std::size_t DrawSubset(std::size_t i, const ClipSpace* clip);
+
  private:
   GlVertexArray vertexArray_;
   GlBuffer vertices_, indices_;
   std::vector<Range> subsets_;
   bool hasVertexColours_ = false;
+  // The runs of one draw, kept so that drawing allocates nothing.
+  std::vector<GLsizei> runCounts_;
+  std::vector<const void*> runOffsets_;
 };
 
 class GlTexture2D final : public IDirect3DTexture8 {

@@ -233,7 +233,7 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
 
 // The tree atlas keys out by whole JPEG blocks of exact black: the decoded file has no
 // near-black texel beside a keyed one (the fringe the key would miss), a band round every cell
-// is background, and inside a tree nothing is keyed.
+// is background, and the old tree's bark is solid.
 TEST(DataPack, TreeBackgroundKeysOutExactly) {
   const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
   ASSERT_TRUE(decoded.value) << decoded.error;
@@ -267,8 +267,8 @@ TEST(DataPack, TreeBackgroundKeysOutExactly) {
     }
   EXPECT_EQ(fringe, 0u) << "near-black texels within 2 pixels of a keyed one";
   EXPECT_GT(keyed, image.rgba.size() / 4 / 2);
-  // Inside a tree nothing is keyed: a column up the old tree's trunk is solid.
-  for (int y = cell - 120; y < cell - 40; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
+  // Inside the bark that the old tree's limbs are textured with nothing is keyed.
+  for (int y = 28; y < 132; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
 }
 
 TEST(DataPack, GeneratingAgainGivesTheSameBytes) {
@@ -276,6 +276,40 @@ TEST(DataPack, GeneratingAgainGivesTheSameBytes) {
     if (family.name == "music") continue;
     SCOPED_TRACE(std::string(family.name));
     for (const auto& file : family.make()) EXPECT_TRUE(file.bytes == PackFile(file.name)) << file.name;
+  }
+}
+
+// Light baked into the pack: in the nave the floor under the pews is darker than the floor of
+// the open aisle between them, and the statues carry their occlusion in their vertex colours,
+// from the material's own brightness in the open down to dark in their folds.
+TEST(DataPack, OcclusionIsBakedIntoTheNaveAndTheStatues) {
+  const xfile::ReadResult nave = xfile::ReadMesh(PackFile("kapelle_innen.x"));
+  ASSERT_TRUE(nave.value) << nave.error;
+  ASSERT_TRUE(nave.value->hasVertexColors);
+  double underPews = 0, aisle = 0;
+  int underCount = 0, aisleCount = 0;
+  for (const auto& v : nave.value->vertices) {
+    if (v.position.z != 0 || v.normal.z < 0.99f || v.position.y < -9 || v.position.y > -2) continue;
+    const double green = ((v.diffuse >> 8) & 0xFF) / 255.0;
+    if (std::abs(v.position.x) < 0.6) aisle += green, ++aisleCount;
+    if (std::abs(v.position.x) > 3 && std::abs(v.position.x) < 8) underPews += green, ++underCount;
+  }
+  ASSERT_GT(underCount, 0);
+  ASSERT_GT(aisleCount, 0);
+  EXPECT_LT(underPews / underCount, 0.9 * (aisle / aisleCount));
+
+  for (const char* name : {"jesus.x", "woman.x", "moench.x"}) {
+    SCOPED_TRACE(name);
+    const xfile::ReadResult figure = xfile::ReadMesh(PackFile(name));
+    ASSERT_TRUE(figure.value) << figure.error;
+    ASSERT_TRUE(figure.value->hasVertexColors);
+    unsigned darkest = 255, brightest = 0;
+    for (const auto& v : figure.value->vertices) {
+      darkest = std::min(darkest, v.diffuse & 0xFF);
+      brightest = std::max(brightest, v.diffuse & 0xFF);
+    }
+    EXPECT_EQ(brightest, 242u);  // 0.95, the figures' material, where nothing is near
+    EXPECT_LT(darkest, 140u);
   }
 }
 

@@ -102,13 +102,15 @@ ffmpeg -nostdin -hide_banner -i "$work/silent.mp4" -map 0:a -af volumedetect -f 
 "$orchard" capture --root "$work/root" -o "$work/stopped.mp4" --fps 30 --size 160x120 \
   --from 12000 2>"$work/err" &
 pid=$!
-sleep 4
+# Stopped once frames are being encoded (start-up takes longer on a busy machine).
+for _ in $(seq 600); do [ -s "$work/stopped.mp4.partial" ] && break; sleep 0.1; done
+sleep 1
 kill -INT "$pid"
 wait "$pid"
 code=$?
 [ "$code" = 130 ] || fail "stopped capture exited with $code: $(cat "$work/err")"
 frames=$(probe "$work/stopped.mp4" v nb_read_frames)
-[ "$frames" -gt 0 ] && [ "$frames" -lt 8460 ] || fail "stopped MP4 holds '$frames' frames"
+[ "$frames" -gt 0 ] && [ "$frames" -lt 8460 ] || fail "stopped MP4 holds '$frames' frames: $(cat "$work/err")"
 grep -q "stopped after $frames of 8460 frames" "$work/err" || fail "stop message: $(cat "$work/err")"
 near "$(probe "$work/stopped.mp4" a duration)" "$(awk -v n="$frames" 'BEGIN { print n / 30 }')" $aac_frame ||
   fail "stopped MP4: audio $(probe "$work/stopped.mp4" a duration) s for $frames frames"

@@ -264,7 +264,9 @@ TEST_F(GlDeviceTest, TreeAlphaTestPassesTransparentTexelsThatThenHideWhatIsBehin
   // Three bands of texels: opaque green, half-transparent green, keyed (0,0,0,0). The tree
   // states, then a red quad behind. With the reference 0x08000000 (low byte 0) nothing is
   // discarded, so even the keyed band writes depth and hides the red; a real reference
-  // discards the keyed band and the red shows through.
+  // discards the keyed band and the red shows through. So does the test-only switch that
+  // makes keyed texels holes, in the programs made per state and in the general one, and it
+  // leaves the half-transparent band alone.
   d3d8::Image bands;
   bands.width = 3;
   bands.height = 1;
@@ -274,13 +276,20 @@ TEST_F(GlDeviceTest, TreeAlphaTestPassesTransparentTexelsThatThenHideWhatIsBehin
   device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_POINT);
   struct Case {
     DWORD alphaRef;
+    bool discardKeyed, variants;
     Rgb opaque, half, keyed;
   } cases[] = {
-      {0x08000000, {0, 255, 0}, {0, 128, 127}, {0, 0, 255}},
-      {0x00000080, {0, 255, 0}, {0, 128, 127}, {255, 0, 0}},
+      {0x08000000, false, true, {0, 255, 0}, {0, 128, 127}, {0, 0, 255}},
+      {0x00000080, false, true, {0, 255, 0}, {0, 128, 127}, {255, 0, 0}},
+      {0x08000000, true, true, {0, 255, 0}, {0, 128, 127}, {255, 0, 0}},
+      {0x08000000, true, false, {0, 255, 0}, {0, 128, 127}, {255, 0, 0}},
+      {0x08000000, false, false, {0, 255, 0}, {0, 128, 127}, {0, 0, 255}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.alphaRef);
+    SCOPED_TRACE(testing::Message() << c.alphaRef << (c.discardKeyed ? " discarding keyed texels" : "")
+                                    << (c.variants ? "" : " general program"));
+    device->DiscardKeyedTexels(c.discardKeyed);
+    device->UseProgramVariants(c.variants);
     ID3DXMesh* trees = FullScreenQuad(0.2f);
     ID3DXMesh* behind = FullScreenQuad(0.8f, {{0, 0, 1}, true, 0xFFFF0000});
     IDirect3DTexture8* texture = gltest::MakeTexture(*device, {bands});

@@ -249,7 +249,7 @@ TEST(VideoEncoderFailures, AProgramThatCannotRunOrFailsSaysWhy) {
 TEST(FrameWorker, WritesEveryFrameInOrderAndStopsAtTheFirstFailure) {
   std::vector<std::int64_t> written;
   {
-    orchard::FrameWorker worker([&](std::int64_t k, d3d8::Image picture) {
+    orchard::FrameWorker worker([&](std::int64_t k, const d3d8::Image& picture) {
       EXPECT_EQ(picture.width, static_cast<int>(k));  // the picture handed over with its frame
       written.push_back(k);
       return Status::Ok();
@@ -266,7 +266,7 @@ TEST(FrameWorker, WritesEveryFrameInOrderAndStopsAtTheFirstFailure) {
   EXPECT_EQ(written, expected);
 
   int attempts = 0;
-  orchard::FrameWorker failing([&](std::int64_t k, d3d8::Image) {
+  orchard::FrameWorker failing([&](std::int64_t k, const d3d8::Image&) {
     ++attempts;
     return k == 3 ? Status::Failure("disk full") : Status::Ok();
   });
