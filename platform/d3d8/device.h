@@ -87,7 +87,7 @@ class RenderDevice {
   virtual HRESULT CreateMesh(const MeshSource& source, const d3d8::Mesh* mesh,
                              ID3DXMesh** out) = 0;
   virtual HRESULT CreateTexture(const TextureSource& source,
-                                std::span<const d3d8::Image> levels,
+                                std::span<const d3d8::ImageLevel> levels,
                                 IDirect3DTexture8** out) = 0;
   // `font` is the GDI description; `atlas` its glyphs, null when no face could be had.
   virtual HRESULT CreateFont(const LOGFONTA& font, const d3d8::GlyphAtlas* atlas,

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/d3d8/driver_heap.h"
 #include "platform/d3d8/gl_backend.h"
 #include "platform/d3d8/gl_resources.h"
 #include "platform/diagnostics/diagnostics.h"
@@ -131,6 +132,7 @@ HRESULT OpenGlDevice::CreateDevice(UINT adapter, D3DDEVTYPE, HWND focusWindow, D
     if (!entered) return Fail(entered.error);
   }
 
+  PrepareDriverHeap();
   auto backend = std::make_unique<GlBackend>();
   // Full screen waits for the vertical retrace, as the default presentation interval
   // does; a window presents at once.
@@ -519,7 +521,7 @@ HRESULT OpenGlDevice::CreateMesh(const MeshSource& source, const Mesh* mesh, ID3
   return S_OK;
 }
 
-HRESULT OpenGlDevice::CreateTexture(const TextureSource& source, std::span<const Image> levels,
+HRESULT OpenGlDevice::CreateTexture(const TextureSource& source, std::span<const ImageLevel> levels,
                                     IDirect3DTexture8** out) {
   if (levels.empty() || out == nullptr || !Ready()) return E_FAIL;
   auto made = GlTexture2D::Create(levels, gl_->cache);

@@ -49,7 +49,7 @@ class OpenGlDevice final : public RenderDevice {
   HRESULT SetMaterial(const D3DMATERIAL8* material) override;
   HRESULT SetTexture(DWORD stage, IDirect3DTexture8* texture) override;
   HRESULT CreateMesh(const MeshSource& source, const Mesh* mesh, ID3DXMesh** out) override;
-  HRESULT CreateTexture(const TextureSource& source, std::span<const Image> levels,
+  HRESULT CreateTexture(const TextureSource& source, std::span<const ImageLevel> levels,
                         IDirect3DTexture8** out) override;
   HRESULT CreateFont(const LOGFONTA& font, const GlyphAtlas* atlas, ID3DXFont** out) override;
   HRESULT Begin(ID3DXFont* font) override;

@@ -94,7 +94,7 @@ std::size_t GlMesh::DrawSubset(std::size_t i, const ClipSpace* clip) {
   return triangles;
 }
 
-Result<std::unique_ptr<GlTexture2D>> GlTexture2D::Create(std::span<const Image> levels, GlStateCache& cache) {
+Result<std::unique_ptr<GlTexture2D>> GlTexture2D::Create(std::span<const ImageLevel> levels, GlStateCache& cache) {
   if (levels.empty() || levels[0].width < 1 || levels[0].height < 1) {
     return {std::nullopt, "the picture is empty"};
   }
@@ -108,7 +108,7 @@ Result<std::unique_ptr<GlTexture2D>> GlTexture2D::Create(std::span<const Image> 
   cache.BindTexture(0, result->texture_.get());
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   int width = levels[0].width, height = levels[0].height;
-  for (const Image& level : levels) {
+  for (const ImageLevel& level : levels) {
     if (level.width != width || level.height != height ||
         level.rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
       break;

@@ -50,7 +50,7 @@ class GlTexture2D final : public IDirect3DTexture8 {
  public:
   // levels[0] is the full picture; each later level must halve the one before (rounding
   // down, at least 1), and the chain stops at the first one that does not.
-  static Result<std::unique_ptr<GlTexture2D>> Create(std::span<const Image> levels, GlStateCache& cache);
+  static Result<std::unique_ptr<GlTexture2D>> Create(std::span<const ImageLevel> levels, GlStateCache& cache);
 
   GLuint id() const { return texture_.get(); }
   int levelCount() const { return levelCount_; }

@@ -213,7 +213,7 @@ HRESULT RecordingDevice::DrawSubset(ID3DXMesh* mesh, DWORD attribute) {
 }
 
 HRESULT RecordingDevice::CreateTexture(const TextureSource& source,
-                                       std::span<const d3d8::Image> levels,
+                                       std::span<const d3d8::ImageLevel> levels,
                                        IDirect3DTexture8** out) {
   if (source.file == nullptr || out == nullptr) return E_FAIL;
   sink_(TraceLine("LoadTexture")

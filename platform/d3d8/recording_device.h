@@ -41,7 +41,7 @@ class RecordingDevice final : public RenderDevice {
   HRESULT SetMaterial(const D3DMATERIAL8* material) override;
   HRESULT SetTexture(DWORD stage, IDirect3DTexture8* texture) override;
   HRESULT CreateMesh(const MeshSource& source, const d3d8::Mesh* mesh, ID3DXMesh** out) override;
-  HRESULT CreateTexture(const TextureSource& source, std::span<const d3d8::Image> levels,
+  HRESULT CreateTexture(const TextureSource& source, std::span<const d3d8::ImageLevel> levels,
                         IDirect3DTexture8** out) override;
   HRESULT CreateFont(const LOGFONTA& font, const d3d8::GlyphAtlas* atlas, ID3DXFont** out) override;
   HRESULT Begin(ID3DXFont* font) override;

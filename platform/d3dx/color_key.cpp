@@ -5,9 +5,8 @@
 
 namespace d3dx {
 
-void ApplyColorKey(Image& image, D3DCOLOR colorKey) {
+void ApplyColorKey(std::span<std::uint8_t> texels, D3DCOLOR colorKey) {
   if (colorKey == 0) return;
-  auto& texels = image.rgba;
   for (std::size_t i = 0; i + 3 < texels.size(); i += 4) {
     const D3DCOLOR argb = D3DCOLOR{texels[i + 3]} << 24 | D3DCOLOR{texels[i]} << 16 |
                           D3DCOLOR{texels[i + 1]} << 8 | D3DCOLOR{texels[i + 2]};

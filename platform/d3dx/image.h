@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,12 +45,26 @@ ImageResult DecodeJpeg(std::span<const std::byte> file);
 // The file at `path` through the cap of a texture file (platform/win32/bounded_file.h).
 ImageResult DecodeJpegFile(const std::string& path);
 
+// Where a decoder writes a picture once its size is known: width * height * 4 bytes for its
+// RGBA rows, or an empty span when there is no memory for it (the decode then fails).
+using PicturePlace = std::function<std::span<std::uint8_t>(int width, int height)>;
+// DecodeJpeg into the caller's memory, every byte of which it writes: the same picture and
+// the same errors, without a buffer of its own to fill and copy.
+Status DecodeJpegInto(std::span<const std::byte> file, const PicturePlace& place);
+
 // Every texel whose ARGB equals the key becomes transparent black (0,0,0,0). Key 0: nothing.
-void ApplyColorKey(Image& image, D3DCOLOR colorKey);
+void ApplyColorKey(std::span<std::uint8_t> rgba, D3DCOLOR colorKey);
+inline void ApplyColorKey(Image& image, D3DCOLOR colorKey) { ApplyColorKey(image.rgba, colorKey); }
 
 // The full chain from level 0 down to 1 x 1 (floor(log2(max(w,h))) + 1 levels), each level
 // made from the one before with the D3DX filter asked for (D3DX_FILTER_LINEAR or
 // D3DX_FILTER_TRIANGLE; others fall back to the box filter).
 std::vector<Image> BuildMipChain(Image level0, DWORD mipFilter);
+
+// The same chain in one block, each level right after the one before: the bytes it takes,
+// where its levels lie, and the filtering of levels 1 on from level 0 already in place.
+std::size_t MipChainBytes(int width, int height);
+std::vector<d3d8::ImageLevel> MipChainLevels(std::span<const std::uint8_t> chain, int width, int height);
+void FilterMipChain(std::span<std::uint8_t> chain, int width, int height, DWORD mipFilter);
 
 }  // namespace d3dx

@@ -91,7 +91,7 @@ std::uint64_t WorkBytes(const jpeg_decompress_struct& info) {
 
 // Files with four components follow Adobe's convention, as nearly every CMYK JPEG does: the
 // stored values are inverted, 255 meaning no ink.
-void CmykToRgba(std::vector<std::uint8_t>& texels) {
+void CmykToRgba(std::span<std::uint8_t> texels) {
   for (std::size_t i = 0; i + 3 < texels.size(); i += 4) {
     const unsigned k = texels[i + 3];
     for (int channel = 0; channel < 3; ++channel)
@@ -102,7 +102,7 @@ void CmykToRgba(std::vector<std::uint8_t>& texels) {
 
 // Only references live in this frame, and none of them changes after setjmp, so a jump
 // back from libjpeg leaves nothing undefined or undestroyed.
-bool Decode(Decoder& decoder, std::span<const std::byte> file, Image& image) {
+bool Decode(Decoder& decoder, std::span<const std::byte> file, const PicturePlace& place) {
   jpeg_decompress_struct& info = decoder.info;
   info.err = jpeg_std_error(&decoder.errors.base);
   decoder.errors.base.error_exit = JumpBack;
@@ -147,16 +147,19 @@ bool Decode(Decoder& decoder, std::span<const std::byte> file, Image& image) {
   info.mem->max_memory_to_use = static_cast<long>(kMaxJpegWorkBytes);
   jpeg_start_decompress(&info);
 
-  image.width = static_cast<int>(info.output_width);
-  image.height = static_cast<int>(info.output_height);
   const std::size_t stride = std::size_t{info.output_width} * 4;
-  image.rgba.resize(stride * info.output_height);
+  const std::span<std::uint8_t> texels =
+      place(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+  if (texels.size() < stride * info.output_height) {
+    std::snprintf(decoder.errors.message, sizeof decoder.errors.message, "Out of memory");
+    return false;
+  }
   while (info.output_scanline < info.output_height) {
-    JSAMPROW row = image.rgba.data() + stride * info.output_scanline;
+    JSAMPROW row = texels.data() + stride * info.output_scanline;
     jpeg_read_scanlines(&info, &row, 1);
   }
   jpeg_finish_decompress(&info);
-  if (cmyk) CmykToRgba(image.rgba);
+  if (cmyk) CmykToRgba(texels.first(stride * info.output_height));
   return true;
 }
 
@@ -164,12 +167,27 @@ bool Decode(Decoder& decoder, std::span<const std::byte> file, Image& image) {
 
 ImageResult DecodeJpeg(std::span<const std::byte> file) {
   try {
-    Decoder decoder;
     Image image;
-    if (!Decode(decoder, file, image)) return {std::nullopt, decoder.errors.message};
+    const Status decoded = DecodeJpegInto(file, [&image](int width, int height) {
+      image.width = width;
+      image.height = height;
+      image.rgba.resize(std::size_t{4} * width * height);
+      return std::span<std::uint8_t>(image.rgba);
+    });
+    if (!decoded) return {std::nullopt, decoded.error};
     return {std::move(image), {}};
   } catch (const std::bad_alloc&) {
     return {std::nullopt, "Out of memory"};
+  }
+}
+
+Status DecodeJpegInto(std::span<const std::byte> file, const PicturePlace& place) {
+  try {
+    Decoder decoder;
+    if (!Decode(decoder, file, place)) return Status::Failure(decoder.errors.message);
+    return Status::Ok();
+  } catch (const std::bad_alloc&) {
+    return Status::Failure("Out of memory");
   }
 }
 

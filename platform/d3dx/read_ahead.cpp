@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+#include "platform/d3dx/texel_memory.h"
 #include "platform/d3dx/texture_levels.h"
 #include "platform/win32/path.h"
 
@@ -43,7 +44,7 @@ class Readers {
   }
 
   std::map<std::string, std::future<xfile::ReadResult>> meshes;
-  std::map<TextureKey, std::future<Result<std::vector<Image>>>> textures;
+  std::map<TextureKey, std::future<Result<TextureLevels>>> textures;
   std::mutex results;  // guards the two maps, which only the caller's threads touch
 
  private:
@@ -96,8 +97,11 @@ void ReadAhead(const std::vector<std::string>& meshFileNames, const std::vector<
     std::string path = win32::ResolveFileName(texture.fileName);
     TextureKey key{path, texture.mipFilter, texture.colorKey};
     if (readers.textures.contains(key)) continue;
-    readers.textures.emplace(std::move(key), Schedule<Result<std::vector<Image>>>([path, texture] {
-                               return MakeTextureLevels(path, texture.mipFilter, texture.colorKey);
+    ExpectTexelDecode();
+    readers.textures.emplace(std::move(key), Schedule<Result<TextureLevels>>([path, texture] {
+                               Result<TextureLevels> made = MakeTextureLevels(path, texture.mipFilter, texture.colorKey);
+                               TexelDecodeDone();
+                               return made;
                              }));
   }
 }
@@ -115,10 +119,10 @@ std::optional<xfile::ReadResult> TakeMeshReadAhead(const std::string& path) {
   return pending.get();
 }
 
-std::optional<Result<std::vector<Image>>> TakeTextureReadAhead(const std::string& path, DWORD mipFilter,
+std::optional<Result<TextureLevels>> TakeTextureReadAhead(const std::string& path, DWORD mipFilter,
                                                               D3DCOLOR colorKey) {
   Readers& readers = TheReaders();
-  std::future<Result<std::vector<Image>>> pending;
+  std::future<Result<TextureLevels>> pending;
   {
     std::lock_guard lock(readers.results);
     const auto found = readers.textures.find(TextureKey{path, mipFilter, colorKey});

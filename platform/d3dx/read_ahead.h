@@ -13,6 +13,7 @@
 
 #include "platform/d3d8/d3d8types.h"
 #include "platform/d3dx/image.h"
+#include "platform/d3dx/texture_levels.h"
 #include "platform/d3dx/xfile.h"
 
 namespace d3dx {
@@ -28,7 +29,7 @@ void ReadAhead(const std::vector<std::string>& meshFileNames, const std::vector<
 
 // What was read ahead for a resolved path, once; empty when it was not asked for.
 std::optional<xfile::ReadResult> TakeMeshReadAhead(const std::string& path);
-std::optional<Result<std::vector<Image>>> TakeTextureReadAhead(const std::string& path, DWORD mipFilter,
+std::optional<Result<TextureLevels>> TakeTextureReadAhead(const std::string& path, DWORD mipFilter,
                                                               D3DCOLOR colorKey);
 
 }  // namespace d3dx

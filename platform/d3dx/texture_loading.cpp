@@ -14,9 +14,9 @@ HRESULT D3DXCreateTextureFromFileExA(RenderDevice* device, const char* fileName,
   const std::string path = win32::ResolveFileName(fileName);
   auto made = d3dx::TakeTextureReadAhead(path, mipFilter, colorKey);
   if (!made) made = d3dx::MakeTextureLevels(path, mipFilter, colorKey);
-  std::vector<d3dx::Image> levels;
+  std::vector<d3d8::ImageLevel> levels;
   if (made->value) {
-    levels = std::move(*made->value);
+    levels = made->value->levels;
     if (mipLevels != 0 && mipLevels != D3DX_DEFAULT && levels.size() > mipLevels) levels.resize(mipLevels);
   } else {
     diagnostics::Report(path, made->error);

@@ -107,7 +107,7 @@ inline ID3DXMesh* MakeMesh(RenderDevice& device, const d3d8::Mesh& mesh) {
 
 inline IDirect3DTexture8* MakeTexture(RenderDevice& device, const std::vector<d3d8::Image>& levels) {
   IDirect3DTexture8* made = nullptr;
-  return SUCCEEDED(device.CreateTexture({"test texture"}, levels, &made)) ? made : nullptr;
+  return SUCCEEDED(device.CreateTexture({"test texture"}, d3d8::LevelsOf(levels), &made)) ? made : nullptr;
 }
 
 // A head-less device with a depth buffer, its projection set to ScreenProjection.

@@ -1,6 +1,7 @@
 // Texture images: JPEG decoding, the colour key and the mip chain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "platform/d3dx/image.h"
 #include "platform/d3dx/jpeg_encoder.h"
+#include "platform/d3dx/texture_levels.h"
 #include "tests/support/corpus_manifest.h"
 
 namespace {
@@ -370,6 +372,45 @@ TEST(BuildMipChain, OneStepOfEachFilter) {
     ASSERT_GE(chain.size(), 2u) << c.what;
     EXPECT_EQ(TexelsOf(chain[0]), TexelsOf(c.source)) << c.what;
     EXPECT_EQ(TexelsOf(chain[1]), c.want) << c.what;
+  }
+}
+
+// The loaders' chain is decoded into one block and filtered in place; it must be, texel for
+// texel, the picture decoded on its own with its key applied and its chain built level by
+// level, for every coding process, odd sizes and filter, and fail with the same reason.
+TEST(MakeTextureLevels, OneBlockChainIsTheLevelByLevelChain) {
+  std::vector<fs::path> files;
+  for (const char* name : {"baseline.jpg", "grayscale.jpg", "progressive.jpg", "restart.jpg", "ycck.jpg",
+                           "truncated.jpg", "not-a-jpeg.jpg"})
+    files.push_back(kFixtures / name);
+  for (const char* name : {"jd_mozilla_17x17.jpg", "jd_mozilla_cmyk1.jpg", "jd_rgb.jpg", "jd_empty.jpg"})
+    if (fs::exists(fs::path(ORCHARD_JPEG_CORPUS) / name)) files.push_back(fs::path(ORCHARD_JPEG_CORPUS) / name);
+  const struct {
+    DWORD filter;
+    D3DCOLOR key;
+  } settings[] = {{D3DX_FILTER_TRIANGLE, 0}, {D3DX_FILTER_LINEAR, 0xFF000000}, {D3DX_FILTER_BOX, 0xFFFFFFFF}};
+
+  for (const fs::path& file : files) {
+    for (const auto& setting : settings) {
+      SCOPED_TRACE(file.filename().string() + " filter " + std::to_string(setting.filter));
+      const Result<d3dx::TextureLevels> made = d3dx::MakeTextureLevels(file, setting.filter, setting.key);
+      d3dx::ImageResult decoded = d3dx::DecodeJpegFile(file);
+      ASSERT_EQ(made.value.has_value(), decoded.value.has_value());
+      if (!decoded.value) {
+        EXPECT_EQ(made.error, decoded.error);
+        continue;
+      }
+      d3dx::ApplyColorKey(*decoded.value, setting.key);
+      const std::vector<d3dx::Image> want = d3dx::BuildMipChain(std::move(*decoded.value), setting.filter);
+      ASSERT_EQ(made.value->levels.size(), want.size());
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        const d3d8::ImageLevel& level = made.value->levels[i];
+        EXPECT_EQ(level.width, want[i].width) << "level " << i;
+        EXPECT_EQ(level.height, want[i].height) << "level " << i;
+        EXPECT_TRUE(std::equal(level.rgba.begin(), level.rgba.end(), want[i].rgba.begin(), want[i].rgba.end()))
+            << "level " << i;
+      }
+    }
   }
 }
 
