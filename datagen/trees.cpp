@@ -131,9 +131,9 @@ std::vector<Branch> PaintTree(Painting& canvas, Mask& coverage, world::TreeKind 
   const double trunkWidth = r.width * (old ? 0.13 : (young ? 0.035 : 0.065));
   const Point fork = at(0.5 + random.Range(-0.03, 0.03), forkY);
   wood.push_back(Limb({cx, base + 2}, fork, trunkWidth, trunkWidth * 0.75, random, old ? 0.05 : 0.02));
-  if (old) {  // a gnarled foot: roots spreading at the base
-    wood.push_back(Limb({cx - trunkWidth * 0.3, base - 4}, {cx - trunkWidth * 1.1, base + 1}, trunkWidth * 0.5, trunkWidth * 0.2, random, 0.1));
-    wood.push_back(Limb({cx + trunkWidth * 0.3, base - 4}, {cx + trunkWidth * 1.2, base + 1}, trunkWidth * 0.5, trunkWidth * 0.2, random, 0.1));
+  if (old) {  // a gnarled foot: roots spreading at the base and diving into the ground
+    wood.push_back(Limb({cx - trunkWidth * 0.3, base - 4}, {cx - trunkWidth * 1.1, base + 16}, trunkWidth * 0.5, trunkWidth * 0.2, random, 0.1));
+    wood.push_back(Limb({cx + trunkWidth * 0.3, base - 4}, {cx + trunkWidth * 1.2, base + 16}, trunkWidth * 0.5, trunkWidth * 0.2, random, 0.1));
   }
   const int limbs = old ? 5 : (young ? 3 : 4);
   std::vector<Point> tips;
