@@ -200,6 +200,12 @@ bool ReadsTexture(DWORD operation, DWORD arg1, DWORD arg2) {
 
 std::string Bool(bool value) { return value ? "true" : "false"; }
 
+// Alpha is compared as a whole number 0..255 with the reference's low byte.
+bool AlphaTestAlwaysPasses(DWORD function, DWORD reference) {
+  return function == D3DCMP_ALWAYS || (function == D3DCMP_GREATEREQUAL && reference == 0) ||
+         (function == D3DCMP_LESSEQUAL && reference == 255);
+}
+
 // The keyed state in front of the vertex shader's body: constants for a program made for
 // one state, uniforms for the general one.
 std::string VertexDeclarations(const ProgramKey* key) {
@@ -257,8 +263,11 @@ ProgramKey ProgramKeyFor(const DeviceState& state, bool textureBound, bool verte
   for (const LightRecord& record : state.lights) key.lightCount += record.enabled ? 1 : 0;
   key.textureBound = textureBound;
   key.ops = EffectiveStageOps(state, textureBound);
-  key.alphaTest = flag(D3DRS_ALPHATESTENABLE);
-  key.alphaFunc = state.RenderState(D3DRS_ALPHAFUNC);
+  // A test every alpha passes (the trees' "at least 0") is left out of the program: without
+  // its discard the rasteriser can test and write depth before shading.
+  key.alphaTest = flag(D3DRS_ALPHATESTENABLE) &&
+                  !AlphaTestAlwaysPasses(state.RenderState(D3DRS_ALPHAFUNC), state.RenderState(D3DRS_ALPHAREF) & 0xFF);
+  key.alphaFunc = key.alphaTest ? state.RenderState(D3DRS_ALPHAFUNC) : 0;
   return key;
 }
 
