@@ -1,20 +1,23 @@
 // The orchard: painted tree sprites on exact black (the demo keys black out) and a mesh of
-// crossed upright quads, one pair per tree, three for the old tree.
+// crossed upright cards, one pair per tree, three for the old tree.
 //
 // Transparent texels still write depth (the alpha test lets every texel through), so a quad's
 // empty parts would hide the trees behind it, and JPEG turns the black round a leaf into
 // near-black that the key misses. So the sprites are keyed by whole 8 x 8 JPEG blocks of exact
 // black (which decode to exact black), and each quad is made of exactly the blocks that are
 // kept: no keyed texel lies inside the geometry. Round the orchard's trees nothing is keyed
-// at all (the blocks outside their cards take the nearest card's colour), so that the small
-// mip levels, which blend a card's rim with what lies beside it, keep the rim opaque.
+// at all (the blocks outside their foliage take the nearest foliage's colour), so that the
+// small mip levels, which blend a card's rim with what lies beside it, keep the rim opaque;
+// and so their cards need no blocks either: they follow the outline of the painted foliage in
+// straight pieces a few texels long, and gaps between its clumps are real gaps.
 //
 // Whole blocks are coarse seen from close by: a limb cut out by them shows stairs and looks
-// thicker than painted. The old tree, which the cameras come close to, therefore has its
+// thicker than painted. The old tree, which the cameras come closest to, therefore has its
 // trunk, roots, limbs and twigs as closed tapered tubes, textured from a strip of bark in the
 // atlas with nothing keyed in it; its cards carry only the foliage.
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "datagen/assets.h"
 #include "datagen/painting.h"
@@ -29,7 +32,8 @@ constexpr int kAtlas = 2048;
 constexpr int kCell = 1024;
 constexpr int kMargin = 32;  // black border around every sprite, away from cell edges
 constexpr int kBlock = 8;    // a JPEG block: the unit of what is keyed out
-constexpr int kOrchardUnit = 2;  // the orchard's trees are cut by cells of this many blocks square
+constexpr int kOrchardUnit = 2;  // the orchard's cells are kept in squares of this many blocks
+constexpr int kOutlineStep = 40;  // texels between the points of an orchard tree's outline
 constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
 // The old tree's bark, above its sprite in the first cell: x runs round a limb, y along it.
 // Whole blocks, clear of the cell's edges and of the sprite below.
@@ -367,9 +371,9 @@ void Finish(Painting& canvas, Mask& coverage) {
       kept[by * blocksX + bx] = true;
       fill[by * blocksX + bx] = sum * (0.8 / count);
     }
-  // The orchard's trees are cut by cells of 2 x 2 blocks (KeptRectangles): a cell with any
-  // block kept is kept whole, its empty blocks filled like their neighbours, so that no
-  // keyed block lies inside a cell the mesh draws.
+  // The orchard's sprites are kept in cells of 2 x 2 blocks: a cell with any block kept is
+  // kept whole, its empty blocks filled with the colour of its kept ones, so that the trees
+  // far away, drawn as the cells of 4 x 4 blocks kept whole, keep most of their canopy.
   for (auto kind : {world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
     const SpriteRect r = SpriteFor(kind);
     const int bx0 = static_cast<int>(r.x0) / kBlock, by0 = static_cast<int>(r.y0) / kBlock;
@@ -415,8 +419,8 @@ struct BlockRect {
   int x0, y0, x1, y1;  // in blocks of the sprite, end exclusive
 };
 // With a `unit` of n, cells of n x n blocks: fewer rectangles. A cell is drawn when any of its
-// blocks is kept (Finish keeps the orchard's cells whole), or, `inside` only, when all are:
-// the trees only seen from afar lose their ragged rims rather than show keyed blocks.
+// blocks is kept, or, `inside` only, when all are: the trees only seen from afar lose their
+// ragged rims rather than show keyed blocks.
 std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage, int unit, bool inside = false) {
   const int blockCols = static_cast<int>(r.width) / kBlock, blockRows = static_cast<int>(r.height) / kBlock;
   const int cols = (blockCols + unit - 1) / unit, rows = (blockRows + unit - 1) / unit;
@@ -467,6 +471,110 @@ std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage,
   return done;
 }
 
+// The outline of a sprite's painted foliage as convex polygons, for the orchard's trees,
+// around which nothing is keyed, so that their cards need not follow whole blocks. The sprite
+// is laid under a grid of `step`-texel cells; each corner takes the painted coverage of the
+// cell-sized square round it, and the rim is where that crosses a half (marching squares):
+// cells the rim crosses are cut along it in straight pieces instead of stairs, cells wholly
+// inside are joined into rectangles as the block cut joins its blocks.
+struct Outline {
+  std::vector<Point> points;                  // texels of the sprite
+  std::vector<std::vector<int>> polygons;     // indices into points, convex, clockwise on screen
+};
+Outline OutlineOf(const SpriteRect& r, const Mask& painted, int step) {
+  const int width = static_cast<int>(r.width), height = static_cast<int>(r.height);
+  const int cols = (width + step - 1) / step, rows = (height + step - 1) / step;
+  auto cornerX = [&](int i) { return std::min(i * step, width); };
+  auto cornerY = [&](int j) { return std::min(j * step, height); };
+  std::vector<double> field(static_cast<std::size_t>(cols + 1) * (rows + 1));
+  auto value = [&](int i, int j) { return field[static_cast<std::size_t>(j) * (cols + 1) + i]; };
+  for (int j = 0; j <= rows; ++j)
+    for (int i = 0; i <= cols; ++i) {
+      // Texels beyond the sprite count as empty, so the rim never reaches past its rectangle.
+      double sum = 0;
+      for (int y = cornerY(j) - step / 2; y < cornerY(j) + step / 2; ++y)
+        for (int x = cornerX(i) - step / 2; x < cornerX(i) + step / 2; ++x)
+          if (x >= 0 && x < width && y >= 0 && y < height) sum += painted.At(static_cast<int>(r.x0) + x, static_cast<int>(r.y0) + y);
+      field[static_cast<std::size_t>(j) * (cols + 1) + i] = sum / (step * step);
+    }
+  auto inside = [&](int i, int j) { return value(i, j) >= 0.5; };
+
+  Outline outline;
+  // Points shared by neighbouring cells: corners, and crossings on the cells' edges.
+  std::map<std::tuple<int, int, int>, int> made;
+  auto corner = [&](int i, int j) {
+    auto [it, fresh] = made.try_emplace({0, i, j}, static_cast<int>(outline.points.size()));
+    if (fresh) outline.points.push_back({static_cast<double>(cornerX(i)), static_cast<double>(cornerY(j))});
+    return it->second;
+  };
+  auto crossing = [&](int i0, int j0, int i1, int j1) {  // on the edge between two corners
+    const int kind = j0 == j1 ? 1 : 2;
+    const int i = std::min(i0, i1), j = std::min(j0, j1);
+    auto [it, fresh] = made.try_emplace({kind, i, j}, static_cast<int>(outline.points.size()));
+    if (fresh) {
+      const double t = (0.5 - value(i0, j0)) / (value(i1, j1) - value(i0, j0));
+      outline.points.push_back({cornerX(i0) + t * (cornerX(i1) - cornerX(i0)), cornerY(j0) + t * (cornerY(j1) - cornerY(j0))});
+    }
+    return it->second;
+  };
+
+  struct Run {
+    int x0, y0, x1, y1;  // cells, end exclusive
+  };
+  std::vector<Run> open;
+  auto close = [&](const Run& run) {
+    outline.polygons.push_back({corner(run.x0, run.y0), corner(run.x1, run.y0), corner(run.x1, run.y1), corner(run.x0, run.y1)});
+  };
+  for (int j = 0; j < rows; ++j) {
+    std::vector<Run> runs;
+    for (int i = 0; i < cols; ++i) {
+      const int around[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};  // clockwise from top left
+      int in = 0;
+      for (const auto& c : around) in += inside(c[0], c[1]) ? 1 : 0;
+      if (in == 0) continue;
+      if (in == 4) {
+        if (!runs.empty() && runs.back().x1 == i) ++runs.back().x1;
+        else runs.push_back({i, j, i + 1, j + 1});
+        continue;
+      }
+      const bool saddle = in == 2 && inside(i, j) == inside(i + 1, j + 1);
+      const double centre = (value(i, j) + value(i + 1, j) + value(i + 1, j + 1) + value(i, j + 1)) / 4;
+      if (saddle && centre < 0.5) {  // two corners apart, each cut off on its own
+        for (int k = 0; k < 4; ++k) {
+          if (!inside(around[k][0], around[k][1])) continue;
+          const auto& next = around[(k + 1) % 4];
+          const auto& previous = around[(k + 3) % 4];
+          outline.polygons.push_back({corner(around[k][0], around[k][1]), crossing(around[k][0], around[k][1], next[0], next[1]),
+                                      crossing(previous[0], previous[1], around[k][0], around[k][1])});
+        }
+        continue;
+      }
+      std::vector<int> polygon;  // round the cell: the corners inside and the crossings between
+      for (int k = 0; k < 4; ++k) {
+        const auto& c = around[k];
+        const auto& next = around[(k + 1) % 4];
+        if (inside(c[0], c[1])) polygon.push_back(corner(c[0], c[1]));
+        if (inside(c[0], c[1]) != inside(next[0], next[1])) polygon.push_back(crossing(c[0], c[1], next[0], next[1]));
+      }
+      outline.polygons.push_back(std::move(polygon));
+    }
+    // A run spanning the same cells as one in the row above continues it.
+    std::vector<Run> next;
+    for (Run run : runs) {
+      auto above = std::find_if(open.begin(), open.end(), [&](const Run& o) { return o.x0 == run.x0 && o.x1 == run.x1; });
+      if (above != open.end()) {
+        run.y0 = above->y0;
+        open.erase(above);
+      }
+      next.push_back(run);
+    }
+    for (const Run& run : open) close(run);
+    open.swap(next);
+  }
+  for (const Run& run : open) close(run);
+  return outline;
+}
+
 }  // namespace
 
 Files MakeTrees() {
@@ -479,18 +587,21 @@ Files MakeTrees() {
     std::vector<Branch> wood = PaintTree(canvas, coverage, kind, 0x7EE0 + static_cast<int>(kind));
     if (kind == TreeKind::kOld) oldWood = std::move(wood);
   }
+  const Mask painted = coverage;  // Finish cuts it to whole blocks
   Finish(canvas, coverage);
   PaintBarkStrip(canvas);
 
-  // Each quad is made of exactly the kept blocks of its sprite: no keyed texel lies inside
-  // the geometry, so none writes depth over a tree behind it.
-  // The old tree, filmed from close by, is cut by single blocks; the orchard's trees by cells
-  // of 2 x 2 blocks, the ones scattered over the hills, only ever seen from afar, by the cells
-  // of 4 x 4 that are kept whole (keeping the mesh within 16-bit indices).
-  std::vector<BlockRect> rects[4], farRects[4];
+  // No keyed texel lies inside the geometry, so none writes depth over a tree behind it. The
+  // old tree, filmed from close by, is made of exactly its kept blocks; the orchard's trees,
+  // round which nothing is keyed, follow the outline of their foliage; the ones scattered
+  // over the hills, only ever seen from afar, are the cells of 4 x 4 blocks that are kept
+  // whole (keeping the mesh within 16-bit indices).
+  const std::vector<BlockRect> oldRects = KeptRectangles(SpriteFor(TreeKind::kOld), coverage, 1);
+  std::vector<BlockRect> farRects[4];
+  Outline outlines[4];
   for (TreeKind kind : kinds) {
-    rects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, kind == TreeKind::kOld ? 1 : kOrchardUnit);
     farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4, true);
+    if (kind != TreeKind::kOld) outlines[static_cast<int>(kind)] = OutlineOf(SpriteFor(kind), painted, kOutlineStep);
   }
 
   MeshBuilder mesh;
@@ -509,15 +620,27 @@ Files MakeTrees() {
       dm::SinCos(angle, s, c);
       const Vec3 across{c * width, s * width, 0};
       const Vec3 left = Vec3{tree.x, tree.y, ground} - across * 0.5;
-      std::map<std::pair<int, int>, std::uint32_t> made;  // corners shared by the rectangles
+      // A point of the sprite (in texels) on this card.
+      auto vertex = [&](double x, double y) {
+        const double fu = x / r.width, fv = y / r.height;
+        const Vec3 p = left + across * fu + Vec3{0, 0, (tree.height + 0.25) * (1 - fv)};
+        const double su = tree.mirrored ? 1 - fu : fu;
+        return mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
+      };
       const bool far = tree.x * tree.x + tree.y * tree.y > kFarTree * kFarTree;
-      for (const BlockRect& rect : (far ? farRects : rects)[static_cast<int>(tree.kind)]) {
+      if (!far && tree.kind != TreeKind::kOld) {
+        const Outline& outline = outlines[static_cast<int>(tree.kind)];
+        std::vector<std::uint32_t> index(outline.points.size());
+        for (std::size_t i = 0; i < index.size(); ++i) index[i] = vertex(outline.points[i].x, outline.points[i].y);
+        for (const std::vector<int>& polygon : outline.polygons)
+          for (std::size_t k = 1; k + 1 < polygon.size(); ++k) mesh.Triangle(index[polygon[0]], index[polygon[k]], index[polygon[k + 1]]);
+        continue;
+      }
+      std::map<std::pair<int, int>, std::uint32_t> made;  // corners shared by the rectangles
+      for (const BlockRect& rect : far ? farRects[static_cast<int>(tree.kind)] : oldRects) {
         auto corner = [&](int bx, int by) {
           if (auto it = made.find({bx, by}); it != made.end()) return it->second;
-          const double fu = bx * kBlock / r.width, fv = by * kBlock / r.height;
-          const Vec3 p = left + across * fu + Vec3{0, 0, (tree.height + 0.25) * (1 - fv)};
-          const double su = tree.mirrored ? 1 - fu : fu;
-          return made[{bx, by}] = mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
+          return made[{bx, by}] = vertex(bx * kBlock, by * kBlock);
         };
         mesh.Quad(corner(rect.x0, rect.y0), corner(rect.x1, rect.y0), corner(rect.x1, rect.y1), corner(rect.x0, rect.y1));
       }

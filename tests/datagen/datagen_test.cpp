@@ -277,6 +277,47 @@ TEST(DataPack, TreeBackgroundKeysOutExactly) {
   for (int y = 28; y < 132; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
 }
 
+// Whatever side a tree is seen from, its cards draw no keyed texel: one would write depth
+// over the trees behind it. Every triangle of the tree mesh is laid on the keyed atlas and
+// each texel whose centre it covers must be opaque.
+TEST(DataPack, TreeCardsDrawNoKeyedTexel) {
+  const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
+  ASSERT_TRUE(decoded.value) << decoded.error;
+  d3d8::Image atlas = *decoded.value;
+  d3dx::ApplyColorKey(atlas, 0xFF000000);
+  const xfile::ReadResult trees = xfile::ReadMesh(PackFile("tree.x"));
+  ASSERT_TRUE(trees.value) << trees.error;
+  const d3d8::Mesh& mesh = *trees.value;
+  std::size_t keyedTexels = 0, texels = 0;
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    double x[3], y[3];
+    for (int k = 0; k < 3; ++k) {
+      const d3d8::Vertex& v = mesh.vertices[mesh.indices[i + k]];
+      x[k] = v.u * atlas.width, y[k] = v.v * atlas.height;
+    }
+    const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if (area == 0) continue;
+    // A texel centre is covered when it lies on the inner side of all three edges.
+    auto side = [&](int a, int b, double px, double py) {
+      return ((x[b] - x[a]) * (py - y[a]) - (y[b] - y[a]) * (px - x[a])) * (area > 0 ? 1 : -1);
+    };
+    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({x[0], x[1], x[2]}))));
+    const int x1 = std::min(atlas.width - 1, static_cast<int>(std::ceil(std::max({x[0], x[1], x[2]}))));
+    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({y[0], y[1], y[2]}))));
+    const int y1 = std::min(atlas.height - 1, static_cast<int>(std::ceil(std::max({y[0], y[1], y[2]}))));
+    for (int ty = y0; ty <= y1; ++ty)
+      for (int tx = x0; tx <= x1; ++tx) {
+        const double px = tx + 0.5, py = ty + 0.5;
+        if (side(0, 1, px, py) < 0 || side(1, 2, px, py) < 0 || side(2, 0, px, py) < 0) continue;
+        ++texels;
+        if (atlas.rgba[(static_cast<std::size_t>(ty) * atlas.width + tx) * 4 + 3] != 0) continue;
+        if (keyedTexels++ == 0) ADD_FAILURE() << "triangle " << i / 3 << " covers the keyed texel " << tx << "," << ty;
+      }
+  }
+  EXPECT_EQ(keyedTexels, 0u) << "keyed texels inside the tree cards, of " << texels;
+  EXPECT_GT(texels, 1000000u);  // the cards were laid on the atlas at all
+}
+
 TEST(DataPack, GeneratingAgainGivesTheSameBytes) {
   for (const auto& family : datagen::Families()) {
     if (family.name == "music") continue;
