@@ -1,20 +1,19 @@
-// The orchard: painted tree sprites on exact black (the demo keys black out) and a mesh of
-// crossed upright cards, one pair per tree, three for the old tree.
+// The orchard: painted tree sprites and a mesh of crossed upright cards, one pair per tree,
+// three for the old tree.
 //
-// Transparent texels still write depth (the alpha test lets every texel through), so a quad's
-// empty parts would hide the trees behind it, and JPEG turns the black round a leaf into
-// near-black that the key misses. So the sprites are keyed by whole 8 x 8 JPEG blocks of exact
-// black (which decode to exact black), and each quad is made of exactly the blocks that are
-// kept: no keyed texel lies inside the geometry. Round the orchard's trees nothing is keyed
-// at all (the blocks outside their foliage take the nearest foliage's colour), so that the
-// small mip levels, which blend a card's rim with what lies beside it, keep the rim opaque;
-// and so their cards need no blocks either: they follow the outline of the painted foliage in
-// straight pieces a few texels long, and gaps between its clumps are real gaps.
+// The demo keys exact black out of this atlas, but its transparent texels would still write
+// depth (the alpha test lets every texel through) and hide the trees behind them, and JPEG
+// turns the black round a leaf into near-black that the key misses. So nothing in the atlas
+// is keyed: round each sprite's foliage the texels take the colour of the nearest foliage,
+// which also keeps a card's rim opaque in the small mip levels that blend it with what lies
+// beside it. The cards give the trees their shape instead: each follows the outline of its
+// painted foliage in straight pieces a few texels long, and gaps between the clumps are
+// real gaps. The trees scattered over the hills, only ever seen from afar, are fewer
+// triangles: the cells of 4 x 4 JPEG blocks their foliage fills.
 //
-// Whole blocks are coarse seen from close by: a limb cut out by them shows stairs and looks
-// thicker than painted. The old tree, which the cameras come closest to, therefore has its
-// trunk, roots, limbs and twigs as closed tapered tubes, textured from a strip of bark in the
-// atlas with nothing keyed in it; its cards carry only the foliage.
+// The old tree, which the cameras come closest to, has its trunk, roots, limbs and twigs as
+// closed tapered tubes, textured from a strip of bark in the atlas; its cards carry only the
+// foliage.
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -30,10 +29,11 @@ namespace {
 
 constexpr int kAtlas = 2048;
 constexpr int kCell = 1024;
-constexpr int kMargin = 32;  // black border around every sprite, away from cell edges
-constexpr int kBlock = 8;    // a JPEG block: the unit of what is keyed out
-constexpr int kOrchardUnit = 2;  // the orchard's cells are kept in squares of this many blocks
+constexpr int kMargin = 32;  // border around every sprite, away from cell edges
+constexpr int kBlock = 8;    // a JPEG block
+constexpr int kOrchardUnit = 2;  // the orchard's sprites are kept in squares of this many blocks
 constexpr int kOutlineStep = 40;  // texels between the points of an orchard tree's outline
+constexpr int kOldOutlineStep = 24;  // and of the old tree's, which the cameras come close to
 constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
 // The old tree's bark, above its sprite in the first cell: x runs round a limb, y along it.
 // Whole blocks, clear of the cell's edges and of the sprite below.
@@ -252,6 +252,27 @@ void PaintBarkStrip(Painting& canvas) {
   });
 }
 
+// Points between those of a path on a Catmull-Rom curve through them, `pieces` pieces
+// between two, with the radii in between interpolated: a limb bends instead of kinking.
+void SmoothPath(std::vector<Vec3>& path, std::vector<double>& radii, int pieces) {
+  const std::size_t n = path.size();
+  if (n < 3) return;
+  std::vector<Vec3> curve;
+  std::vector<double> curveRadii;
+  for (std::size_t i = 0; i + 1 < n; ++i) {
+    const Vec3 p0 = path[i > 0 ? i - 1 : i], p1 = path[i], p2 = path[i + 1], p3 = path[i + 2 < n ? i + 2 : i + 1];
+    for (int k = 0; k < pieces; ++k) {
+      const double t = static_cast<double>(k) / pieces, t2 = t * t, t3 = t2 * t;
+      curve.push_back((p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5);
+      curveRadii.push_back(radii[i] + (radii[i + 1] - radii[i]) * t);
+    }
+  }
+  curve.push_back(path.back());
+  curveRadii.push_back(radii.back());
+  path.swap(curve);
+  radii.swap(curveRadii);
+}
+
 // The old tree's wood as tubes. A branch painted on the sprite is set upright in the plane of
 // one of the tree's cards, so that it reaches the foliage painted round its tip there: the
 // limbs take the cards in turn, each twig the card of its limb.
@@ -290,6 +311,7 @@ void AddOldTreeWood(MeshBuilder& mesh, const world::Tree& tree, const std::vecto
       const double t = static_cast<double>(i) / static_cast<double>(n - 1);
       radii.push_back(0.5 * perPixel * (branch.width0 + (branch.width1 - branch.width0) * t));
     }
+    SmoothPath(path, radii, 3);
     if (b != 0) {
       radii.back() = 0;  // a limb, root or twig ends in a point
     } else {  // the trunk's top, where the limbs fork, closed by a low cone
@@ -300,13 +322,13 @@ void AddOldTreeWood(MeshBuilder& mesh, const world::Tree& tree, const std::vecto
   }
 }
 
-// Gives every block of the orchard trees' atlas cells that is not kept the fill of the
-// nearest kept block of its cell (breadth first over the blocks, in a fixed order); returns
-// which blocks were filled so.
-std::vector<bool> PadOrchardCells(const std::vector<bool>& kept, std::vector<Color>& fill, int blocksX) {
+// Gives every block of the sprites' atlas cells that is not kept the fill of the nearest kept
+// block of its cell (breadth first over the blocks, in a fixed order); returns which blocks
+// were filled so.
+std::vector<bool> PadCells(const std::vector<bool>& kept, std::vector<Color>& fill, int blocksX) {
   std::vector<bool> padded(kept.size(), false);
   constexpr int kCellBlocks = kCell / kBlock;
-  for (auto kind : {world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
+  for (auto kind : {world::TreeKind::kOld, world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
     const SpriteRect r = SpriteFor(kind);
     const int cx0 = static_cast<int>(r.x0) / kCell * kCellBlocks, cy0 = static_cast<int>(r.y0) / kCell * kCellBlocks;
     std::vector<std::size_t> frontier;
@@ -337,10 +359,11 @@ std::vector<bool> PadOrchardCells(const std::vector<bool>& kept, std::vector<Col
 }
 
 // Hard edges, whole blocks. Coverage under a half is no part of the tree. An 8 x 8 block of the
-// JPEG with no tree in it is exact black, which decodes to exact black and is keyed out whole;
-// every other block is kept whole, its empty texels filled with the block's own shadowed
-// foliage colour, so that no near-black fringe is left for the key to miss. No texel of a kept
-// block is dark in every channel, and nothing strays beyond its sprite's rectangle.
+// JPEG with tree in it is kept, its empty texels filled with the block's own shadowed foliage
+// colour; every other block takes the fill of the nearest kept block of its cell, so nothing
+// is left black for the key. No texel is dark in every channel, where JPEG could take it to
+// the keyed black, and nothing strays beyond its sprite's rectangle. The coverage left behind
+// marks the kept blocks.
 void Finish(Painting& canvas, Mask& coverage) {
   auto inSprite = [](int x, int y) {
     for (auto kind : {world::TreeKind::kOld, world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
@@ -394,11 +417,11 @@ void Finish(Painting& canvas, Mask& coverage) {
             }
       }
   }
-  // Around the orchard's trees nothing is keyed: the blocks their cards do not draw take the
-  // colour of the nearest drawn block. Minified, a card's texels blend with their
-  // neighbours; were those keyed, the card's rim would fade to nothing in the small mip
-  // levels and still write depth, hiding the trees behind it along the rows.
-  const std::vector<bool> padded = PadOrchardCells(kept, fill, blocksX);
+  // Nothing is keyed: the blocks without foliage take the colour of the nearest block with
+  // some. Minified, a card's texels blend with their neighbours; were those keyed, the card's
+  // rim would fade to nothing in the small mip levels and still write depth, hiding the trees
+  // behind it along the rows.
+  const std::vector<bool> padded = PadCells(kept, fill, blocksX);
   canvas.Shade([&](int x, int y, Color c) {
     const std::size_t block = static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock;
     if (!kept[block] && !padded[block]) return Color{};
@@ -413,15 +436,13 @@ void Finish(Painting& canvas, Mask& coverage) {
       coverage.At(x, y) = kept[static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock] ? 1.0f : 0.0f;
 }
 
-// The kept blocks of a sprite as rectangles of whole blocks: runs along each row of blocks,
-// joined with the run of the row above when they span the same blocks.
+// The cells of `unit` x `unit` blocks of a sprite that are kept whole, as rectangles: runs
+// along each row of cells, joined with the run of the row above when they span the same
+// cells. The trees seen only from afar lose their ragged rims and stay few triangles.
 struct BlockRect {
   int x0, y0, x1, y1;  // in blocks of the sprite, end exclusive
 };
-// With a `unit` of n, cells of n x n blocks: fewer rectangles. A cell is drawn when any of its
-// blocks is kept, or, `inside` only, when all are: the trees only seen from afar lose their
-// ragged rims rather than show keyed blocks.
-std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage, int unit, bool inside = false) {
+std::vector<BlockRect> WholeCells(const SpriteRect& r, const Mask& coverage, int unit) {
   const int blockCols = static_cast<int>(r.width) / kBlock, blockRows = static_cast<int>(r.height) / kBlock;
   const int cols = (blockCols + unit - 1) / unit, rows = (blockRows + unit - 1) / unit;
   std::vector<BlockRect> done, open;
@@ -431,9 +452,9 @@ std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage,
       auto kept = [&](int col) {
         for (int by = j * unit; by < std::min((j + 1) * unit, blockRows); ++by)
           for (int bx = col * unit; bx < std::min((col + 1) * unit, blockCols); ++bx)
-            if ((coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) > 0.5f) != inside)
-              return !inside;
-        return inside;
+            if (coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) < 0.5f)
+              return false;
+        return true;
       };
       if (!kept(i)) {
         ++i;
@@ -471,12 +492,11 @@ std::vector<BlockRect> KeptRectangles(const SpriteRect& r, const Mask& coverage,
   return done;
 }
 
-// The outline of a sprite's painted foliage as convex polygons, for the orchard's trees,
-// around which nothing is keyed, so that their cards need not follow whole blocks. The sprite
-// is laid under a grid of `step`-texel cells; each corner takes the painted coverage of the
-// cell-sized square round it, and the rim is where that crosses a half (marching squares):
-// cells the rim crosses are cut along it in straight pieces instead of stairs, cells wholly
-// inside are joined into rectangles as the block cut joins its blocks.
+// The outline of a sprite's painted foliage as convex polygons. The sprite is laid under a
+// grid of `step`-texel cells; each corner takes the painted coverage of the cell-sized square
+// round it, and the rim is where that crosses a half (marching squares): cells the rim
+// crosses are cut along it in straight pieces, cells wholly inside are joined into
+// rectangles, runs along each row joined with the run above when they span the same cells.
 struct Outline {
   std::vector<Point> points;                  // texels of the sprite
   std::vector<std::vector<int>> polygons;     // indices into points, convex, clockwise on screen
@@ -591,17 +611,14 @@ Files MakeTrees() {
   Finish(canvas, coverage);
   PaintBarkStrip(canvas);
 
-  // No keyed texel lies inside the geometry, so none writes depth over a tree behind it. The
-  // old tree, filmed from close by, is made of exactly its kept blocks; the orchard's trees,
-  // round which nothing is keyed, follow the outline of their foliage; the ones scattered
-  // over the hills, only ever seen from afar, are the cells of 4 x 4 blocks that are kept
-  // whole (keeping the mesh within 16-bit indices).
-  const std::vector<BlockRect> oldRects = KeptRectangles(SpriteFor(TreeKind::kOld), coverage, 1);
+  // The trees follow the outlines of their foliage, the old tree's finer; the ones scattered
+  // over the hills are the cells of 4 x 4 blocks kept whole (keeping the mesh within 16-bit
+  // indices).
   std::vector<BlockRect> farRects[4];
   Outline outlines[4];
   for (TreeKind kind : kinds) {
-    farRects[static_cast<int>(kind)] = KeptRectangles(SpriteFor(kind), coverage, 4, true);
-    if (kind != TreeKind::kOld) outlines[static_cast<int>(kind)] = OutlineOf(SpriteFor(kind), painted, kOutlineStep);
+    farRects[static_cast<int>(kind)] = WholeCells(SpriteFor(kind), coverage, 4);
+    outlines[static_cast<int>(kind)] = OutlineOf(SpriteFor(kind), painted, kind == TreeKind::kOld ? kOldOutlineStep : kOutlineStep);
   }
 
   MeshBuilder mesh;
@@ -628,7 +645,7 @@ Files MakeTrees() {
         return mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
       };
       const bool far = tree.x * tree.x + tree.y * tree.y > kFarTree * kFarTree;
-      if (!far && tree.kind != TreeKind::kOld) {
+      if (!far) {
         const Outline& outline = outlines[static_cast<int>(tree.kind)];
         std::vector<std::uint32_t> index(outline.points.size());
         for (std::size_t i = 0; i < index.size(); ++i) index[i] = vertex(outline.points[i].x, outline.points[i].y);
@@ -637,7 +654,7 @@ Files MakeTrees() {
         continue;
       }
       std::map<std::pair<int, int>, std::uint32_t> made;  // corners shared by the rectangles
-      for (const BlockRect& rect : far ? farRects[static_cast<int>(tree.kind)] : oldRects) {
+      for (const BlockRect& rect : farRects[static_cast<int>(tree.kind)]) {
         auto corner = [&](int bx, int by) {
           if (auto it = made.find({bx, by}); it != made.end()) return it->second;
           return made[{bx, by}] = vertex(bx * kBlock, by * kBlock);

@@ -231,11 +231,10 @@ TEST(DataPack, EveryFileTheDemoLoadsIsMadeAndLoads) {
   }
 }
 
-// The tree atlas keys out by whole JPEG blocks of exact black: the decoded file has no
-// near-black texel beside a keyed one (the fringe the key would miss), a band round the old
-// tree's cell is background, the orchard's cells key out nothing (their cards' rims must not
-// fade to nothing when minified), and the old tree's bark is solid.
-TEST(DataPack, TreeBackgroundKeysOutExactly) {
+// The tree atlas keys out nothing: a keyed texel would still write depth, and, minified, fade
+// the rim of the card beside it. So every texel is opaque after the key, and none is near
+// black beside a keyed one (the fringe the key would miss, were anything keyed again).
+TEST(DataPack, TreeAtlasKeysOutNothing) {
   const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
   ASSERT_TRUE(decoded.value) << decoded.error;
   d3d8::Image image = *decoded.value;
@@ -246,35 +245,19 @@ TEST(DataPack, TreeBackgroundKeysOutExactly) {
     const std::uint8_t* c = &colours[(static_cast<std::size_t>(y) * image.width + x) * 4];
     return c[0] < 32 && c[1] < 32 && c[2] < 32 && (c[0] | c[1] | c[2]) != 0;
   };
-  // The old tree's cell (top left) has a keyed band round it and is mostly keyed; in the
-  // cells of the orchard's trees nothing is.
-  const int cell = image.width / 2;
   std::size_t keyed = 0, fringe = 0;
   for (int y = 0; y < image.height; ++y)
     for (int x = 0; x < image.width; ++x) {
-      if (x >= cell || y >= cell) {
-        ASSERT_EQ(alpha(x, y), 255) << x << "," << y;
-        continue;
-      }
-      const bool border = x < 8 || y < 8 || x >= cell - 8 || y >= cell - 8;
-      if (border) {
-        ASSERT_EQ(alpha(x, y), 0) << x << "," << y;
-      }
-      keyed += alpha(x, y) == 0;
-    }
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
       if (alpha(x, y) != 0) continue;
+      if (keyed++ == 0) ADD_FAILURE() << "the texel " << x << "," << y << " is keyed";
       for (int dy = -2; dy <= 2; ++dy)
         for (int dx = -2; dx <= 2; ++dx) {
           const int nx = x + dx, ny = y + dy;
           if (nx >= 0 && ny >= 0 && nx < image.width && ny < image.height && nearBlack(nx, ny)) ++fringe;
         }
     }
+  EXPECT_EQ(keyed, 0u);
   EXPECT_EQ(fringe, 0u) << "near-black texels within 2 pixels of a keyed one";
-  EXPECT_GT(keyed, static_cast<std::size_t>(cell) * cell / 2);
-  // Inside the bark that the old tree's limbs are textured with nothing is keyed.
-  for (int y = 28; y < 132; ++y) EXPECT_EQ(alpha(cell / 2, y), 255) << y;
 }
 
 // Whatever side a tree is seen from, its cards draw no keyed texel: one would write depth
