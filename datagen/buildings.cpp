@@ -78,7 +78,14 @@ void CandleStand(MeshBuilder& m, Vec3 base, double height) {
   m.Lathe(base + Vec3{0, 0, h + 0.52}, {{0.0, 0.0}, {0.03, 0.04}, {0.02, 0.1}, {0.0, 0.15}}, 8, gold);
 }
 
-xfile::Mesh Interior() {
+// The faces from `first` up to (not including) `end` of a mesh, in the order they were made.
+struct FaceRange {
+  std::size_t first = 0, end = 0;
+};
+
+// The room; `decals` are the faces of the windows and the floor's rosette, which lie flat just
+// in front of a wall or the floor.
+xfile::Mesh Interior(FaceRange& decals) {
   MeshBuilder m;
   m.AddMaterial("kapelle_gesamt2.jpg");
   // Light that the room would hold: darker near the floor and the corners.
@@ -130,6 +137,7 @@ xfile::Mesh Interior() {
   // Windows: stained-glass lancets along both sides, a rose over the altar and one over the
   // door. Their glass keeps its full colour.
   m.SetVertexColor({1, 1, 1});
+  decals.first = m.TriangleCount();
   int alternate = 0;
   for (int side = -1; side <= 1; side += 2)
     for (double y : {-7.5, -2.5, 2.5, 7.5}) {
@@ -140,6 +148,7 @@ xfile::Mesh Interior() {
   Picture(m, {0, kSouth + 0.03, 8.6}, kY, 4.6, 4.6, Cell::kRose);
   // A rosette of coloured stone let into the floor of the aisle before the altar rows.
   m.Panel({-1.3, 6.2, 0.012}, {2.6, 0, 0}, {0, -2.6, 0}, kZ, Rect(Cell::kRose), 0, 0, 0.65);
+  decals.end = m.TriangleCount();
   m.SetVertexShader([](Vec3 p, Vec3) {
     const double f = 1 - 0.3 * dm::Exp(-p.z / 1.3);
     return Rgb{f, f * 0.97, f * 0.92};
@@ -324,9 +333,18 @@ constexpr OcclusionBake kInteriorBake{.reach = 1.6, .strength = 0.7, .rays = 48}
 constexpr OcclusionBake kExteriorBake{.reach = 2.0, .strength = 0.55, .rays = 48};
 
 xfile::Mesh LitInterior() {
-  xfile::Mesh room = Interior();
+  FaceRange decals;
+  xfile::Mesh room = Interior(decals);
   OcclusionScene scene;
-  scene.AddMesh(room);
+  // The decals shade nothing: a window a few centimetres off its wall would darken the wall
+  // round it as a box standing out from it does. (The room has one material, so its faces
+  // keep the order they were made in.)
+  auto corner = [&](std::size_t index) {
+    const auto& p = room.vertices[room.indices[index]].position;
+    return Vec3{p.x, p.y, p.z};
+  };
+  for (std::size_t face = 0; face < room.indices.size() / 3; ++face)
+    if (face < decals.first || face >= decals.end) scene.AddTriangle(corner(3 * face), corner(3 * face + 1), corner(3 * face + 2));
   scene.AddMesh(JesusMesh());
   scene.AddMesh(WomanMesh());
   scene.Build();

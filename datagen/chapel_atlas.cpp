@@ -93,6 +93,11 @@ Color Plaster(int x, int y, Color base, std::uint64_t seed) {
   return base * (1 + 0.07 * mottle + 0.03 * grain);
 }
 
+// The windows inside are drawn without the room's light (their glass keeps its full colour),
+// so the plaster round their glass is painted as the walls beside them come out lit: the
+// room's light on a wall is 0.88 of white, warmed towards red.
+const Color kLitWallPlaster = Hex(0xF2E8D4) * Color{0.88, 0.88 * 0.97, 0.88 * 0.92};
+
 void PaintPlaster(Painting& canvas) {
   CellPainter inside(canvas, Cell::kPlasterInside);
   inside.Shade([](int x, int y) { return Plaster(x, y, Hex(0xF2E8D4), 101); });
@@ -267,7 +272,7 @@ void PaintLancet(Painting& canvas, Cell which, Color surround, bool medallions) 
 
 void PaintRose(Painting& canvas) {
   CellPainter cell(canvas, Cell::kRose);
-  cell.Shade([&](int x, int y) { return Plaster(x, y, Hex(0xF2E8D4), 191); });
+  cell.Shade([&](int x, int y) { return Plaster(x, y, kLitWallPlaster, 191); });
   const Point c{128, 128};
   cell.Fill([&](Mask& m) { m.FillCircle(c, 122); }, [](int x, int y, Color) {
     return Hex(0xB8B0A0) * (0.9 + 0.2 * TileNoise(x, y, 32, 192));
@@ -404,8 +409,8 @@ Painting PaintAtlas() {
   PaintFloor(canvas);
   PaintWood(canvas);
   PaintCeiling(canvas);
-  PaintLancet(canvas, Cell::kLancetA, Hex(0xF2E8D4), true);
-  PaintLancet(canvas, Cell::kLancetB, Hex(0xF2E8D4), false);
+  PaintLancet(canvas, Cell::kLancetA, kLitWallPlaster, true);
+  PaintLancet(canvas, Cell::kLancetB, kLitWallPlaster, false);
   PaintRose(canvas);
   PaintWindowOutside(canvas);
   PaintAltarCloth(canvas);

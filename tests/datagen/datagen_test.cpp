@@ -343,6 +343,24 @@ TEST(DataPack, OcclusionIsBakedIntoTheNaveAndTheStatues) {
   }
 }
 
+// The windows of the nave lie a few centimetres in front of their walls and shade nothing:
+// at the windows' height the side walls are as light behind a window as between two, so no
+// dark frame shows round the glass.
+TEST(DataPack, TheNaveWindowsCastNoShadowOnTheirWalls) {
+  const xfile::ReadResult nave = xfile::ReadMesh(PackFile("kapelle_innen.x"));
+  ASSERT_TRUE(nave.value) << nave.error;
+  unsigned darkest = 255, brightest = 0;
+  int count = 0;
+  for (const auto& v : nave.value->vertices) {
+    const bool sideWall = std::abs(std::abs(v.position.x) - 11.5f) < 1e-3f && std::abs(v.normal.x) > 0.99f;
+    if (!sideWall || v.position.z < 4.5f || v.position.z > 7.5f || std::abs(v.position.y) > 9) continue;
+    const unsigned green = (v.diffuse >> 8) & 0xFF;
+    darkest = std::min(darkest, green), brightest = std::max(brightest, green), ++count;
+  }
+  ASSERT_GT(count, 10);
+  EXPECT_GE(darkest, brightest * 9 / 10) << count << " wall vertices";
+}
+
 // The beginning of the piece, rendered twice: the same bytes, and an MP3 that our own
 // decoder plays at 44.1 kHz stereo for as long as asked, below full scale.
 TEST(Music, AnExcerptIsRepeatableAndPlays) {
