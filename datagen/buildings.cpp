@@ -146,8 +146,16 @@ xfile::Mesh Interior(FaceRange& decals) {
     }
   Picture(m, {0, kNorth - 0.03, 9.2}, -kY, 5.2, 5.2, Cell::kRose);
   Picture(m, {0, kSouth + 0.03, 8.6}, kY, 4.6, 4.6, Cell::kRose);
-  // A rosette of coloured stone let into the floor of the aisle before the altar rows.
-  m.Panel({-1.3, 6.2, 0.012}, {2.6, 0, 0}, {0, -2.6, 0}, kZ, Rect(Cell::kRose), 0, 0, 0.65);
+  // A rosette of coloured stone let into the floor of the aisle before the altar rows: the
+  // rose's cell over a 2.6 m square, cut round inside its stone ring so that none of the
+  // wall's plaster round it lies on the floor.
+  std::vector<MeshBuilder::PlanePoint> rosette;
+  for (int k = 0; k < 32; ++k) {
+    double s, c;
+    dm::SinCos(dm::kTwoPi * k / 32, s, c);
+    rosette.push_back({1.3 + 1.2 * c, 1.3 + 1.2 * s});
+  }
+  m.Polygon({-1.3, 6.2, 0.012}, kX, -kY, kZ, rosette, Rect(Cell::kRose), 2.6, 2.6, 0.65);
   decals.end = m.TriangleCount();
   m.SetVertexShader([](Vec3 p, Vec3) {
     const double f = 1 - 0.3 * dm::Exp(-p.z / 1.3);
