@@ -66,13 +66,16 @@ double Unpack(D3DCOLOR color, int shift) { return ((color >> shift) & 0xFF) / 25
 
 void OcclusionScene::AddTriangle(Vec3 a, Vec3 b, Vec3 c) { triangles_.push_back({a, b - a, c - a}); }
 
-void OcclusionScene::AddMesh(const xfile::Mesh& mesh) {
+void OcclusionScene::AddMesh(const xfile::Mesh& mesh) { AddFaces(mesh, 0, mesh.indices.size() / 3); }
+
+void OcclusionScene::AddFaces(const xfile::Mesh& mesh, std::size_t first, std::size_t end) {
   auto at = [&](std::uint32_t i) {
     const auto& p = mesh.vertices[i].position;
     return Vec3{p.x, p.y, p.z};
   };
-  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
-    AddTriangle(at(mesh.indices[i]), at(mesh.indices[i + 1]), at(mesh.indices[i + 2]));
+  end = std::min(end, mesh.indices.size() / 3);
+  for (std::size_t face = first; face < end; ++face)
+    AddTriangle(at(mesh.indices[3 * face]), at(mesh.indices[3 * face + 1]), at(mesh.indices[3 * face + 2]));
 }
 
 void OcclusionScene::Build() {

@@ -21,6 +21,8 @@ class OcclusionScene {
  public:
   void AddTriangle(Vec3 a, Vec3 b, Vec3 c);
   void AddMesh(const xfile::Mesh& mesh);
+  // Faces `first` up to (not including) `end` of `mesh`, in its index order.
+  void AddFaces(const xfile::Mesh& mesh, std::size_t first, std::size_t end);
   // Builds the bounding volume hierarchy; call once after adding, before any query.
   void Build();
 

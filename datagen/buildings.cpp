@@ -347,12 +347,8 @@ xfile::Mesh LitInterior() {
   // The decals shade nothing: a window a few centimetres off its wall would darken the wall
   // round it as a box standing out from it does. (The room has one material, so its faces
   // keep the order they were made in.)
-  auto corner = [&](std::size_t index) {
-    const auto& p = room.vertices[room.indices[index]].position;
-    return Vec3{p.x, p.y, p.z};
-  };
-  for (std::size_t face = 0; face < room.indices.size() / 3; ++face)
-    if (face < decals.first || face >= decals.end) scene.AddTriangle(corner(3 * face), corner(3 * face + 1), corner(3 * face + 2));
+  scene.AddFaces(room, 0, decals.first);
+  scene.AddFaces(room, decals.end, room.indices.size() / 3);
   scene.AddMesh(JesusMesh());
   scene.AddMesh(WomanMesh());
   scene.Build();
