@@ -15,6 +15,8 @@
 // closed tapered tubes, textured from a strip of bark in the atlas; its cards carry only the
 // foliage.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -22,6 +24,7 @@
 #include "datagen/painting.h"
 #include "datagen/mesh_builder.h"
 #include "datagen/noise.h"
+#include "datagen/polygon_union.h"
 #include "datagen/world.h"
 
 namespace datagen {
@@ -595,6 +598,30 @@ Outline OutlineOf(const SpriteRect& r, const Mask& painted, int step) {
   return outline;
 }
 
+// A card's shape in sprite texels, as triangles that cover exactly what its pieces did.
+struct CardShape {
+  std::vector<Point> points;
+  std::vector<std::array<int, 3>> triangles;
+};
+CardShape ShapeOf(std::vector<Point> points, const std::vector<std::vector<int>>& polygons) {
+  CardShape shape{std::move(points), {}};
+  shape.triangles = TriangulateUnion(shape.points, polygons);
+  return shape;
+}
+CardShape ShapeOf(const std::vector<BlockRect>& cells) {
+  std::vector<Point> points;
+  std::vector<std::vector<int>> polygons;
+  std::map<std::pair<int, int>, int> made;  // corners shared by the cells
+  auto corner = [&](int bx, int by) {
+    auto [it, fresh] = made.try_emplace({bx, by}, static_cast<int>(points.size()));
+    if (fresh) points.push_back({static_cast<double>(bx * kBlock), static_cast<double>(by * kBlock)});
+    return it->second;
+  };
+  for (const BlockRect& cell : cells)
+    polygons.push_back({corner(cell.x0, cell.y0), corner(cell.x1, cell.y0), corner(cell.x1, cell.y1), corner(cell.x0, cell.y1)});
+  return ShapeOf(std::move(points), polygons);
+}
+
 }  // namespace
 
 Files MakeTrees() {
@@ -613,12 +640,15 @@ Files MakeTrees() {
 
   // The trees follow the outlines of their foliage, the old tree's finer; the ones scattered
   // over the hills are the cells of 4 x 4 blocks kept whole (keeping the mesh within 16-bit
-  // indices).
-  std::vector<BlockRect> farRects[4];
-  Outline outlines[4];
+  // indices). Either shape is triangulated afresh from its rim, so a card has no vertex
+  // inside it: the cells it was cut into would cost the renderer three times the triangles
+  // for the same texels.
+  CardShape nearShapes[4], farShapes[4];
   for (TreeKind kind : kinds) {
-    farRects[static_cast<int>(kind)] = WholeCells(SpriteFor(kind), coverage, 4);
-    outlines[static_cast<int>(kind)] = OutlineOf(SpriteFor(kind), painted, kind == TreeKind::kOld ? kOldOutlineStep : kOutlineStep);
+    const SpriteRect r = SpriteFor(kind);
+    Outline outline = OutlineOf(r, painted, kind == TreeKind::kOld ? kOldOutlineStep : kOutlineStep);
+    nearShapes[static_cast<int>(kind)] = ShapeOf(std::move(outline.points), outline.polygons);
+    farShapes[static_cast<int>(kind)] = ShapeOf(WholeCells(r, coverage, 4));
   }
 
   MeshBuilder mesh;
@@ -645,22 +675,14 @@ Files MakeTrees() {
         return mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
       };
       const bool far = tree.x * tree.x + tree.y * tree.y > kFarTree * kFarTree;
-      if (!far) {
-        const Outline& outline = outlines[static_cast<int>(tree.kind)];
-        std::vector<std::uint32_t> index(outline.points.size());
-        for (std::size_t i = 0; i < index.size(); ++i) index[i] = vertex(outline.points[i].x, outline.points[i].y);
-        for (const std::vector<int>& polygon : outline.polygons)
-          for (std::size_t k = 1; k + 1 < polygon.size(); ++k) mesh.Triangle(index[polygon[0]], index[polygon[k]], index[polygon[k + 1]]);
-        continue;
-      }
-      std::map<std::pair<int, int>, std::uint32_t> made;  // corners shared by the rectangles
-      for (const BlockRect& rect : farRects[static_cast<int>(tree.kind)]) {
-        auto corner = [&](int bx, int by) {
-          if (auto it = made.find({bx, by}); it != made.end()) return it->second;
-          return made[{bx, by}] = vertex(bx * kBlock, by * kBlock);
-        };
-        mesh.Quad(corner(rect.x0, rect.y0), corner(rect.x1, rect.y0), corner(rect.x1, rect.y1), corner(rect.x0, rect.y1));
-      }
+      const CardShape& shape = (far ? farShapes : nearShapes)[static_cast<int>(tree.kind)];
+      std::vector<std::uint32_t> index(shape.points.size(), UINT32_MAX);
+      auto at = [&](int i) {
+        std::uint32_t& made = index[static_cast<std::size_t>(i)];
+        if (made == UINT32_MAX) made = vertex(shape.points[static_cast<std::size_t>(i)].x, shape.points[static_cast<std::size_t>(i)].y);
+        return made;
+      };
+      for (const auto& triangle : shape.triangles) mesh.Triangle(at(triangle[0]), at(triangle[1]), at(triangle[2]));
     }
   }
   return {{"tree.x", MeshFileBytes(mesh.Build())},

@@ -1,0 +1,135 @@
+#include "datagen/polygon_union.h"
+
+#include <GL/glu.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace datagen {
+namespace {
+
+// What the tessellator's callbacks fill in: the loops of a boundary, or triangles (each a
+// loop of three). A vertex travels through it as its index in `points` plus one, stored in
+// the pointer itself (the tessellator's null is no vertex).
+struct Tessellation {
+  std::vector<Point>* points;
+  std::vector<std::vector<int>> loops;
+  bool failed = false;
+};
+
+void* AsData(int index) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(index) + 1); }
+int AsIndex(void* data) { return static_cast<int>(reinterpret_cast<std::intptr_t>(data) - 1); }
+
+void GLAPIENTRY OnBegin(GLenum, void* user) { static_cast<Tessellation*>(user)->loops.emplace_back(); }
+
+void GLAPIENTRY OnVertex(void* vertex, void* user) {
+  auto& t = *static_cast<Tessellation*>(user);
+  if (t.loops.empty()) t.failed = true;
+  else t.loops.back().push_back(AsIndex(vertex));
+}
+
+// Registering an edge flag callback makes the tessellator hand out single triangles only,
+// never fans or strips.
+void GLAPIENTRY OnEdgeFlag(GLboolean, void*) {}
+
+// Where edges meet at a point of their own, the point is the one already there when it
+// coincides with one, else a new one.
+void GLAPIENTRY OnCombine(GLdouble coords[3], void* vertices[4], GLfloat weights[4], void** out, void* user) {
+  auto& t = *static_cast<Tessellation*>(user);
+  for (int k = 0; k < 4 && vertices[k] != nullptr; ++k) {
+    const Point& p = (*t.points)[static_cast<std::size_t>(AsIndex(vertices[k]))];
+    if (weights[k] > 0 && p.x == coords[0] && p.y == coords[1]) {
+      *out = vertices[k];
+      return;
+    }
+  }
+  t.points->push_back({coords[0], coords[1]});
+  *out = AsData(static_cast<int>(t.points->size() - 1));
+}
+
+void GLAPIENTRY OnError(GLenum, void* user) { static_cast<Tessellation*>(user)->failed = true; }
+
+double Turn(const std::vector<Point>& p, int a, int b, int c) {
+  const Point &pa = p[static_cast<std::size_t>(a)], &pb = p[static_cast<std::size_t>(b)], &pc = p[static_cast<std::size_t>(c)];
+  return (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
+}
+
+// One run of the tessellator over `contours` under a winding rule: the loops round the
+// region (boundaryOnly) or its triangles.
+std::optional<std::vector<std::vector<int>>> Tessellate(std::vector<Point>& points,
+                                                       const std::vector<std::vector<int>>& contours,
+                                                       GLdouble windingRule, bool boundaryOnly) {
+  std::unique_ptr<GLUtesselator, decltype(&gluDeleteTess)> tess(gluNewTess(), &gluDeleteTess);
+  if (!tess) return std::nullopt;
+  using Callback = void(GLAPIENTRY*)();
+  gluTessCallback(tess.get(), GLU_TESS_BEGIN_DATA, reinterpret_cast<Callback>(OnBegin));
+  gluTessCallback(tess.get(), GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(OnVertex));
+  gluTessCallback(tess.get(), GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(OnEdgeFlag));
+  gluTessCallback(tess.get(), GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(OnCombine));
+  gluTessCallback(tess.get(), GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(OnError));
+  gluTessProperty(tess.get(), GLU_TESS_WINDING_RULE, windingRule);
+  gluTessProperty(tess.get(), GLU_TESS_BOUNDARY_ONLY, boundaryOnly ? GL_TRUE : GL_FALSE);
+  gluTessNormal(tess.get(), 0, 0, 1);
+
+  Tessellation t{&points, {}, false};
+  // The tessellator keeps pointers to the coordinates until the polygon ends; a point it
+  // makes on the way goes into `points`, not into these.
+  std::vector<std::array<GLdouble, 3>> coords(points.size());
+  for (std::size_t i = 0; i < coords.size(); ++i) coords[i] = {points[i].x, points[i].y, 0};
+  gluTessBeginPolygon(tess.get(), &t);
+  for (const std::vector<int>& contour : contours) {
+    gluTessBeginContour(tess.get());
+    for (int index : contour) gluTessVertex(tess.get(), coords[static_cast<std::size_t>(index)].data(), AsData(index));
+    gluTessEndContour(tess.get());
+  }
+  gluTessEndPolygon(tess.get());
+  if (t.failed) return std::nullopt;
+  return std::move(t.loops);
+}
+
+}  // namespace
+
+std::vector<std::array<int, 3>> TriangulateUnion(std::vector<Point>& points,
+                                                 const std::vector<std::vector<int>>& polygons) {
+  // The pieces as they are, fanned: what the union falls back to if the tessellator fails.
+  std::vector<std::array<int, 3>> pieces;
+  for (const std::vector<int>& polygon : polygons)
+    for (std::size_t k = 1; k + 1 < polygon.size(); ++k) pieces.push_back({polygon[0], polygon[k], polygon[k + 1]});
+  double way = 0;  // the sign of the pieces' turn
+  for (const auto& t : pieces) way += Turn(points, t[0], t[1], t[2]);
+
+  // First the rim of the union: every piece turns the same way, so a point is inside where
+  // any piece covers it. The rim keeps only the points where it turns; a point on a straight
+  // stretch of it (where two pieces met) would only split triangles.
+  auto rim = Tessellate(points, polygons, way < 0 ? GLU_TESS_WINDING_NEGATIVE : GLU_TESS_WINDING_POSITIVE, true);
+  if (!rim) return pieces;
+  for (std::vector<int>& loop : *rim) {
+    std::vector<int> corners;
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+      const int before = loop[(k + loop.size() - 1) % loop.size()], after = loop[(k + 1) % loop.size()];
+      if (Turn(points, before, loop[k], after) != 0) corners.push_back(loop[k]);
+    }
+    loop.swap(corners);
+  }
+  // Then the region inside the rim, holes included.
+  auto inside = Tessellate(points, *rim, GLU_TESS_WINDING_ODD, false);
+  if (!inside) return pieces;
+
+  // The tessellator turns its triangles its own way; they take the pieces' turn, and one
+  // that came out with no area is left out.
+  std::vector<std::array<int, 3>> triangles;
+  for (const std::vector<int>& loop : *inside) {
+    if (loop.size() % 3 != 0) return pieces;
+    for (std::size_t k = 0; k < loop.size(); k += 3) {
+      std::array<int, 3> triangle{loop[k], loop[k + 1], loop[k + 2]};
+      const double turn = Turn(points, triangle[0], triangle[1], triangle[2]);
+      if (turn == 0) continue;
+      if ((turn < 0) != (way < 0)) std::swap(triangle[1], triangle[2]);
+      triangles.push_back(triangle);
+    }
+  }
+  return triangles;
+}
+
+}  // namespace datagen
