@@ -104,16 +104,17 @@ std::vector<std::array<int, 3>> TriangulateUnion(std::vector<Point>& points,
   // stretch of it (where two pieces met) would only split triangles.
   auto rim = Tessellate(points, polygons, way < 0 ? GLU_TESS_WINDING_NEGATIVE : GLU_TESS_WINDING_POSITIVE, true);
   if (!rim) return pieces;
-  for (std::vector<int>& loop : *rim) {
+  std::vector<std::vector<int>> loops;
+  for (const std::vector<int>& loop : *rim) {
     std::vector<int> corners;
     for (std::size_t k = 0; k < loop.size(); ++k) {
       const int before = loop[(k + loop.size() - 1) % loop.size()], after = loop[(k + 1) % loop.size()];
       if (Turn(points, before, loop[k], after) != 0) corners.push_back(loop[k]);
     }
-    loop.swap(corners);
+    if (corners.size() >= 3) loops.push_back(std::move(corners));  // else it encloses nothing
   }
   // Then the region inside the rim, holes included.
-  auto inside = Tessellate(points, *rim, GLU_TESS_WINDING_ODD, false);
+  auto inside = Tessellate(points, loops, GLU_TESS_WINDING_ODD, false);
   if (!inside) return pieces;
 
   // The tessellator turns its triangles its own way; they take the pieces' turn, and one

@@ -640,9 +640,9 @@ Files MakeTrees() {
 
   // The trees follow the outlines of their foliage, the old tree's finer; the ones scattered
   // over the hills are the cells of 4 x 4 blocks kept whole (keeping the mesh within 16-bit
-  // indices). Either shape is triangulated afresh from its rim, so a card has no vertex
-  // inside it: the cells it was cut into would cost the renderer three times the triangles
-  // for the same texels.
+  // indices). Either shape is triangulated afresh from its rim: pieces that meet corner to
+  // edge leave seams where the rasteriser lets a pixel of what lies behind show through, and
+  // a card with no vertex inside it takes fewer triangles.
   CardShape nearShapes[4], farShapes[4];
   for (TreeKind kind : kinds) {
     const SpriteRect r = SpriteFor(kind);
