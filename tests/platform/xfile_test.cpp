@@ -230,6 +230,27 @@ TEST(XFileMesh, FacesBecomeFansFromTheirFirstCorner) {
   const xfile::Mesh ngon = MustRead("ngon.x");
   EXPECT_EQ(ngon.indices, (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3, 0, 3, 4, 5, 0, 1, 5, 1, 2,
                                                      5, 2, 3, 5, 3, 4}));
+
+  // Faces of fewer than three corners draw nothing, a face of none last or alone included,
+  // with the corners listed by the faces or split by their normals.
+  const struct {
+    const char* faces;
+    const char* normals;
+    std::vector<std::uint32_t> indices;
+  } cases[] = {
+      {"3; 3;0,1,2;, 2;0,1;, 0;;", "", {0, 1, 2}},
+      {"3; 3;0,1,2;, 2;0,1;, 0;;", " MeshNormals { 1; 0;0;1;; 3; 3;0,0,0;, 2;0,0;, 0;; }", {0, 1, 2}},
+      {"1; 0;;", "", {}},
+      {"1; 0;;", " MeshNormals { 1; 0;0;1;; 1; 0;; }", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.faces) + c.normals);
+    const auto read = ReadText(std::string("xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;;\n ") + c.faces +
+                               c.normals + " }\n");
+    ASSERT_TRUE(read.value) << read.error;
+    ExpectWellFormed(*read.value, "fewer than three corners");
+    EXPECT_EQ(read.value->indices, c.indices);
+  }
 }
 
 TEST(XFileMesh, FrameTransformsApplyLocalThenParentToPositionsAndNormals) {

@@ -183,13 +183,17 @@ class Merger {
     std::size_t first = 0;
     for (std::size_t face = 0; face < mesh.faceSizes.size(); ++face) {
       const std::uint32_t corners = mesh.faceSizes[face];
-      const std::uint32_t attribute = AttributeOf(mesh, face, materialOffset_, materialCount_);
-      const std::uint32_t fan = base + cornerVertices[first];
-      for (std::uint32_t i = 1; i + 1 < corners; ++i) {
-        std::uint32_t* triangle = out_.indices.data() + std::size_t{next_[attribute]++} * 3;
-        triangle[0] = fan;
-        triangle[1] = base + cornerVertices[first + i];
-        triangle[2] = base + cornerVertices[first + i + 1];
+      // A face without corners has no first corner to read: the last face's would lie past
+      // the end of the list.
+      if (corners >= 3) {
+        const std::uint32_t attribute = AttributeOf(mesh, face, materialOffset_, materialCount_);
+        const std::uint32_t fan = base + cornerVertices[first];
+        for (std::uint32_t i = 1; i + 1 < corners; ++i) {
+          std::uint32_t* triangle = out_.indices.data() + std::size_t{next_[attribute]++} * 3;
+          triangle[0] = fan;
+          triangle[1] = base + cornerVertices[first + i];
+          triangle[2] = base + cornerVertices[first + i + 1];
+        }
       }
       first += corners;
     }
