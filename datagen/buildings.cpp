@@ -92,7 +92,7 @@ xfile::Mesh Interior(FaceRange& decals) {
   m.SetVertexShader([](Vec3 p, Vec3) {
     const double wall = dm::Min(dm::Min(kHalfWidth - dm::Abs(p.x), p.y - kSouth), kNorth - p.y);
     const double f = (1 - 0.18 * dm::Exp(-p.z / 1.3)) * (1 - 0.12 * dm::Exp(-dm::Max(wall, 0) / 1.6));
-    return Rgb{f, f * 0.97, f * 0.92};
+    return Rgb{f, f * chapel::kWarmGreen, f * chapel::kWarmBlue};
   });
 
   // Floor, walls, gables.
@@ -159,7 +159,7 @@ xfile::Mesh Interior(FaceRange& decals) {
   decals.end = m.TriangleCount();
   m.SetVertexShader([](Vec3 p, Vec3) {
     const double f = 1 - 0.3 * dm::Exp(-p.z / 1.3);
-    return Rgb{f, f * 0.97, f * 0.92};
+    return Rgb{f, f * chapel::kWarmGreen, f * chapel::kWarmBlue};
   });
   // Stone sills under the lancets.
   for (int side = -1; side <= 1; side += 2)

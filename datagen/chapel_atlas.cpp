@@ -96,7 +96,7 @@ Color Plaster(int x, int y, Color base, std::uint64_t seed) {
 // The windows inside are drawn without the room's light (their glass keeps its full colour),
 // so the plaster round their glass is painted as the walls beside them come out lit: the
 // room's light on a wall is 0.88 of white, warmed towards red.
-const Color kLitWallPlaster = Hex(0xF2E8D4) * Color{0.88, 0.88 * 0.97, 0.88 * 0.92};
+const Color kLitWallPlaster = Hex(0xF2E8D4) * Color{0.88, 0.88 * kWarmGreen, 0.88 * kWarmBlue};
 
 void PaintPlaster(Painting& canvas) {
   CellPainter inside(canvas, Cell::kPlasterInside);

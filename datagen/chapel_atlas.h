@@ -17,6 +17,10 @@ enum class Cell {
 // The cell's rectangle in texture space, inset so that filtering stays inside it.
 UvRect Rect(Cell cell);
 
+// The nave's light is warm: green and blue of white light fall behind red by these factors.
+// The walls' light and the plaster painted round the windows (which are drawn unlit) share it.
+inline constexpr double kWarmGreen = 0.97, kWarmBlue = 0.92;
+
 // The whole atlas, 1024 x 1024. The first eight cells and the gold tile seamlessly.
 Painting PaintAtlas();
 

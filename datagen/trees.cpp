@@ -439,67 +439,30 @@ void Finish(Painting& canvas, Mask& coverage) {
       coverage.At(x, y) = kept[static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock] ? 1.0f : 0.0f;
 }
 
-// The cells of `unit` x `unit` blocks of a sprite that are kept whole, as rectangles: runs
-// along each row of cells, joined with the run of the row above when they span the same
-// cells. The trees seen only from afar lose their ragged rims and stay few triangles.
+// The cells of `unit` x `unit` blocks of a sprite that are kept whole: the trees seen only
+// from afar lose their ragged rims.
 struct BlockRect {
   int x0, y0, x1, y1;  // in blocks of the sprite, end exclusive
 };
 std::vector<BlockRect> WholeCells(const SpriteRect& r, const Mask& coverage, int unit) {
   const int blockCols = static_cast<int>(r.width) / kBlock, blockRows = static_cast<int>(r.height) / kBlock;
-  const int cols = (blockCols + unit - 1) / unit, rows = (blockRows + unit - 1) / unit;
-  std::vector<BlockRect> done, open;
-  for (int j = 0; j < rows; ++j) {
-    std::vector<BlockRect> runs;
-    for (int i = 0; i < cols;) {
-      auto kept = [&](int col) {
-        for (int by = j * unit; by < std::min((j + 1) * unit, blockRows); ++by)
-          for (int bx = col * unit; bx < std::min((col + 1) * unit, blockCols); ++bx)
-            if (coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) < 0.5f)
-              return false;
-        return true;
-      };
-      if (!kept(i)) {
-        ++i;
-        continue;
-      }
-      int end = i;
-      while (end < cols && kept(end)) ++end;
-      runs.push_back({i, j, end, j + 1});
-      i = end;
+  std::vector<BlockRect> cells;
+  for (int y0 = 0; y0 < blockRows; y0 += unit)
+    for (int x0 = 0; x0 < blockCols; x0 += unit) {
+      const BlockRect cell{x0, y0, std::min(x0 + unit, blockCols), std::min(y0 + unit, blockRows)};
+      bool whole = true;
+      for (int by = cell.y0; by < cell.y1 && whole; ++by)
+        for (int bx = cell.x0; bx < cell.x1 && whole; ++bx)
+          whole = coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) >= 0.5f;
+      if (whole) cells.push_back(cell);
     }
-    std::vector<BlockRect> next;
-    for (BlockRect run : runs) {
-      bool joined = false;
-      for (BlockRect& above : open)
-        if (above.x0 == run.x0 && above.x1 == run.x1 && above.y1 == j) {
-          above.y1 = j + 1;
-          next.push_back(above);
-          above.y1 = -1;  // taken
-          joined = true;
-          break;
-        }
-      if (!joined) next.push_back(run);
-    }
-    for (const BlockRect& above : open)
-      if (above.y1 != -1) done.push_back(above);
-    open.swap(next);
-  }
-  done.insert(done.end(), open.begin(), open.end());
-  for (BlockRect& rect : done) {  // back to blocks
-    rect = {rect.x0 * unit, rect.y0 * unit, std::min(rect.x1 * unit, blockCols), std::min(rect.y1 * unit, blockRows)};
-  }
-  std::sort(done.begin(), done.end(), [](const BlockRect& a, const BlockRect& b) {
-    return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
-  });
-  return done;
+  return cells;
 }
 
-// The outline of a sprite's painted foliage as convex polygons. The sprite is laid under a
-// grid of `step`-texel cells; each corner takes the painted coverage of the cell-sized square
-// round it, and the rim is where that crosses a half (marching squares): cells the rim
-// crosses are cut along it in straight pieces, cells wholly inside are joined into
-// rectangles, runs along each row joined with the run above when they span the same cells.
+// The outline of a sprite's painted foliage as convex pieces that tile it. The sprite is laid
+// under a grid of `step`-texel cells; each corner takes the painted coverage of the cell-sized
+// square round it, and the rim is where that crosses a half (marching squares): cells the rim
+// crosses are cut along it in straight pieces, cells wholly inside are kept whole.
 struct Outline {
   std::vector<Point> points;                  // texels of the sprite
   std::vector<std::vector<int>> polygons;     // indices into points, convex, clockwise on screen
@@ -541,23 +504,14 @@ Outline OutlineOf(const SpriteRect& r, const Mask& painted, int step) {
     return it->second;
   };
 
-  struct Run {
-    int x0, y0, x1, y1;  // cells, end exclusive
-  };
-  std::vector<Run> open;
-  auto close = [&](const Run& run) {
-    outline.polygons.push_back({corner(run.x0, run.y0), corner(run.x1, run.y0), corner(run.x1, run.y1), corner(run.x0, run.y1)});
-  };
-  for (int j = 0; j < rows; ++j) {
-    std::vector<Run> runs;
+  for (int j = 0; j < rows; ++j)
     for (int i = 0; i < cols; ++i) {
       const int around[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};  // clockwise from top left
       int in = 0;
       for (const auto& c : around) in += inside(c[0], c[1]) ? 1 : 0;
       if (in == 0) continue;
       if (in == 4) {
-        if (!runs.empty() && runs.back().x1 == i) ++runs.back().x1;
-        else runs.push_back({i, j, i + 1, j + 1});
+        outline.polygons.push_back({corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)});
         continue;
       }
       const bool saddle = in == 2 && inside(i, j) == inside(i + 1, j + 1);
@@ -581,20 +535,6 @@ Outline OutlineOf(const SpriteRect& r, const Mask& painted, int step) {
       }
       outline.polygons.push_back(std::move(polygon));
     }
-    // A run spanning the same cells as one in the row above continues it.
-    std::vector<Run> next;
-    for (Run run : runs) {
-      auto above = std::find_if(open.begin(), open.end(), [&](const Run& o) { return o.x0 == run.x0 && o.x1 == run.x1; });
-      if (above != open.end()) {
-        run.y0 = above->y0;
-        open.erase(above);
-      }
-      next.push_back(run);
-    }
-    for (const Run& run : open) close(run);
-    open.swap(next);
-  }
-  for (const Run& run : open) close(run);
   return outline;
 }
 
@@ -640,9 +580,9 @@ Files MakeTrees() {
 
   // The trees follow the outlines of their foliage, the old tree's finer; the ones scattered
   // over the hills are the cells of 4 x 4 blocks kept whole (keeping the mesh within 16-bit
-  // indices). Either shape is triangulated afresh from its rim: pieces that meet corner to
-  // edge leave seams where the rasteriser lets a pixel of what lies behind show through, and
-  // a card with no vertex inside it takes fewer triangles.
+  // indices). Either shape is the union of its pieces, triangulated afresh from its rim: the
+  // pieces meet corner to edge, and such seams let a pixel of what lies behind show through;
+  // a card with no vertex inside it also takes fewer triangles.
   CardShape nearShapes[4], farShapes[4];
   for (TreeKind kind : kinds) {
     const SpriteRect r = SpriteFor(kind);
