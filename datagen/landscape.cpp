@@ -21,8 +21,11 @@
 namespace datagen {
 namespace {
 
-constexpr int kCells = 160;         // grid cells per side
-constexpr double kStretch = 3.9;    // how much denser the middle is than the edge
+// Cells 1.26 m wide in the middle, where the cameras walk, growing to 50 m at the hills on
+// the edge, which are only ever seen from afar. A finer grid would spend its triangles where
+// they are a pixel or two on screen; this one also gives the orchard more texels.
+constexpr int kCells = 112;         // grid cells per side
+constexpr double kStretch = 4.37;   // how much denser the middle is than the edge
 constexpr int kTextureSize = 2048;
 
 double Sinh(double x) { return (dm::Exp(x) - dm::Exp(-x)) / 2; }
