@@ -13,7 +13,7 @@
 //
 // The old tree, which the cameras come closest to, has its trunk, roots, limbs and twigs as
 // closed tapered tubes, textured from a strip of bark in the atlas; its cards carry only the
-// foliage.
+// foliage, cut into tiles that are turned apart, since the cameras circle it.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -562,6 +562,44 @@ CardShape ShapeOf(const std::vector<BlockRect>& cells) {
   return ShapeOf(std::move(points), polygons);
 }
 
+// The old tree's canopy as tiles of its card, each turned a little about its own upright
+// line. Three flat cards through one axis show, whenever one of them is seen edge-on, a
+// streak of squeezed foliage the height of the crown, and the cameras circle this tree.
+// Tiles turned every which way are edge-on one at a time, at different headings, and a
+// squeezed tile among the others reads as a clump seen from the side. (Smaller tiles, or
+// ragged borders between them, only show more of their edges.) A piece of the outline goes
+// to every tile its middle lies in, the tiles grown by a margin: neighbours overlap, so that
+// no gap opens between them when they are turned apart.
+struct CanopyTile {
+  CardShape shape;
+  double turnX = 0;  // sprite texels: the upright line the tile turns about
+};
+constexpr int kCanopyColumns = 3, kCanopyRows = 2, kCanopyTiles = kCanopyColumns * kCanopyRows;
+// Row by row from the top left; a tile without a piece of the outline has no triangles.
+std::vector<CanopyTile> CanopyTiles(const Outline& outline, double spriteWidth, int step) {
+  double top = outline.points.front().y, bottom = top;
+  for (const Point& p : outline.points) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+  const double tileWidth = spriteWidth / kCanopyColumns, tileHeight = (bottom - top) / kCanopyRows;
+  const double margin = 1.5 * step;
+  std::vector<CanopyTile> tiles;
+  for (int row = 0; row < kCanopyRows; ++row)
+    for (int column = 0; column < kCanopyColumns; ++column) {
+      const double x0 = column * tileWidth - margin, x1 = (column + 1) * tileWidth + margin;
+      const double y0 = top + row * tileHeight - margin, y1 = top + (row + 1) * tileHeight + margin;
+      std::vector<std::vector<int>> pieces;
+      for (const std::vector<int>& polygon : outline.polygons) {
+        Point middle;
+        for (int i : polygon) {
+          middle.x += outline.points[static_cast<std::size_t>(i)].x / static_cast<double>(polygon.size());
+          middle.y += outline.points[static_cast<std::size_t>(i)].y / static_cast<double>(polygon.size());
+        }
+        if (middle.x >= x0 && middle.x < x1 && middle.y >= y0 && middle.y < y1) pieces.push_back(polygon);
+      }
+      tiles.push_back({ShapeOf(outline.points, pieces), (column + 0.5) * tileWidth});
+    }
+  return tiles;
+}
+
 }  // namespace
 
 Files MakeTrees() {
@@ -584,9 +622,14 @@ Files MakeTrees() {
   // pieces meet corner to edge, and such seams let a pixel of what lies behind show through;
   // a card with no vertex inside it also takes fewer triangles.
   CardShape nearShapes[4], farShapes[4];
+  std::vector<CanopyTile> oldCanopy;
   for (TreeKind kind : kinds) {
     const SpriteRect r = SpriteFor(kind);
-    Outline outline = OutlineOf(r, painted, kind == TreeKind::kOld ? kOldOutlineStep : kOutlineStep);
+    if (kind == TreeKind::kOld) {
+      oldCanopy = CanopyTiles(OutlineOf(r, painted, kOldOutlineStep), r.width, kOldOutlineStep);
+      continue;
+    }
+    Outline outline = OutlineOf(r, painted, kOutlineStep);
     nearShapes[static_cast<int>(kind)] = ShapeOf(std::move(outline.points), outline.polygons);
     farShapes[static_cast<int>(kind)] = ShapeOf(WholeCells(r, coverage, 4));
   }
@@ -598,31 +641,55 @@ Files MakeTrees() {
   for (const world::Tree& tree : world::Trees())
     if (tree.kind == TreeKind::kOld) AddOldTreeWood(mesh, tree, oldWood);
   const Vec3 up = Normalize({0, 0.25, 1});  // the sprites are shaded as seen from the light
+  Random shifts(0x7EE7);  // how far the old tree's canopy tiles stand off their cards
   for (const world::Tree& tree : world::Trees()) {
     const SpriteRect r = SpriteFor(tree.kind);
     const double width = world::TreeWidth(tree);
     const double ground = world::TerrainHeight(tree.x, tree.y) - 0.25;
-    for (const double angle : world::TreeQuadAngles(tree)) {
+    const std::vector<double> quads = world::TreeQuadAngles(tree);
+    for (std::size_t quad = 0; quad < quads.size(); ++quad) {
       double s, c;
-      dm::SinCos(angle, s, c);
+      dm::SinCos(quads[quad], s, c);
       const Vec3 across{c * width, s * width, 0};
       const Vec3 left = Vec3{tree.x, tree.y, ground} - across * 0.5;
-      // A point of the sprite (in texels) on this card.
-      auto vertex = [&](double x, double y) {
-        const double fu = x / r.width, fv = y / r.height;
-        const Vec3 p = left + across * fu + Vec3{0, 0, (tree.height + 0.25) * (1 - fv)};
-        const double su = tree.mirrored ? 1 - fu : fu;
-        return mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
+      // Lays a shape on this card: flat, or as a tile turned about the upright line `turnX`
+      // texels across the sprite and moved `shift` metres off the card.
+      auto lay = [&](const CardShape& shape, double turnX = 0, double turn = 0, double shift = 0) {
+        double turnSin, turnCos;
+        dm::SinCos(turn, turnSin, turnCos);
+        const Vec3 turned{across.x * turnCos - across.y * turnSin, across.x * turnSin + across.y * turnCos, 0};
+        const Vec3 off = Vec3{-s, c, 0} * shift;
+        // A point of the sprite (in texels) on this card.
+        auto vertex = [&](double x, double y) {
+          const double fu = x / r.width, fv = y / r.height, fc = turnX / r.width;
+          const Vec3 height{0, 0, (tree.height + 0.25) * (1 - fv)};
+          const Vec3 p = left + across * fc + turned * (fu - fc) + off + height;
+          const double su = tree.mirrored ? 1 - fu : fu;
+          return mesh.Vertex(p, up, (r.x0 + su * r.width) / kAtlas, (r.y0 + fv * r.height) / kAtlas);
+        };
+        std::vector<std::uint32_t> index(shape.points.size(), UINT32_MAX);
+        auto at = [&](int i) {
+          std::uint32_t& made = index[static_cast<std::size_t>(i)];
+          if (made == UINT32_MAX) made = vertex(shape.points[static_cast<std::size_t>(i)].x, shape.points[static_cast<std::size_t>(i)].y);
+          return made;
+        };
+        for (const auto& triangle : shape.triangles) mesh.Triangle(at(triangle[0]), at(triangle[1]), at(triangle[2]));
       };
+      if (tree.kind == TreeKind::kOld) {
+        // The tiles' turns share out the half circle between two cards evenly: with three
+        // cards of six tiles, a tile faces every 10 degrees, so a heading sees one edge-on.
+        // Neighbouring tiles take turns far apart, and each card deals them out differently.
+        constexpr int kTurnOrder[kCanopyTiles] = {0, 4, 2, 5, 1, 3};
+        const double spacing = dm::kPi / static_cast<double>(quads.size() * kCanopyTiles);
+        for (int t = 0; t < kCanopyTiles; ++t) {
+          const int k = kTurnOrder[(t + 2 * static_cast<int>(quad)) % kCanopyTiles];
+          const CanopyTile& tile = oldCanopy[static_cast<std::size_t>(t)];
+          lay(tile.shape, tile.turnX, (k - (kCanopyTiles - 1) / 2.0) * spacing, shifts.Range(-0.6, 0.6));
+        }
+        continue;
+      }
       const bool far = tree.x * tree.x + tree.y * tree.y > kFarTree * kFarTree;
-      const CardShape& shape = (far ? farShapes : nearShapes)[static_cast<int>(tree.kind)];
-      std::vector<std::uint32_t> index(shape.points.size(), UINT32_MAX);
-      auto at = [&](int i) {
-        std::uint32_t& made = index[static_cast<std::size_t>(i)];
-        if (made == UINT32_MAX) made = vertex(shape.points[static_cast<std::size_t>(i)].x, shape.points[static_cast<std::size_t>(i)].y);
-        return made;
-      };
-      for (const auto& triangle : shape.triangles) mesh.Triangle(at(triangle[0]), at(triangle[1]), at(triangle[2]));
+      lay((far ? farShapes : nearShapes)[static_cast<int>(tree.kind)]);
     }
   }
   return {{"tree.x", MeshFileBytes(mesh.Build())},

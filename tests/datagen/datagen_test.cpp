@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,52 @@ TEST(DataPack, TreeCardsDrawNoKeyedTexel) {
   }
   EXPECT_EQ(keyedTexels, 0u) << "keyed texels inside the tree cards, of " << texels;
   EXPECT_GT(texels, 1000000u);  // the cards were laid on the atlas at all
+}
+
+// The cameras circle the old tree. A flat piece of its crown seen edge-on shows as a streak of
+// squeezed foliage, so no heading may see much of the crown so: the share of the tree's area
+// (crown, wood and all) in faces within 5 degrees of edge-on, heading by heading round it.
+TEST(DataPack, NoHeadingSeesMuchOfTheOldTreeEdgeOn) {
+  const xfile::ReadResult trees = xfile::ReadMesh(PackFile("tree.x"));
+  ASSERT_TRUE(trees.value) << trees.error;
+  const d3d8::Mesh& mesh = *trees.value;
+  const datagen::world::Tree& old = *std::find_if(datagen::world::Trees().begin(), datagen::world::Trees().end(),
+                                                  [](const auto& tree) { return tree.kind == datagen::world::TreeKind::kOld; });
+  const double reach = datagen::world::TreeWidth(old) / 2 + 2;
+  struct Face {
+    double area, normal[3];
+  };
+  std::vector<Face> faces;
+  double total = 0;
+  for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const d3d8::Vertex* v[3];
+    bool near = true;
+    for (int k = 0; k < 3; ++k) {
+      v[k] = &mesh.vertices[mesh.indices[i + k]];
+      near = near && std::hypot(v[k]->position.x - old.x, v[k]->position.y - old.y) < reach;
+    }
+    if (!near) continue;
+    const double a[3] = {v[1]->position.x - v[0]->position.x, v[1]->position.y - v[0]->position.y, v[1]->position.z - v[0]->position.z};
+    const double b[3] = {v[2]->position.x - v[0]->position.x, v[2]->position.y - v[0]->position.y, v[2]->position.z - v[0]->position.z};
+    const double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (length == 0) continue;
+    faces.push_back({length / 2, {n[0] / length, n[1] / length, n[2] / length}});
+    total += length / 2;
+  }
+  ASSERT_GT(total, 100.0);  // square metres: the old tree is there
+  double worst = 0;
+  int worstHeading = 0;
+  for (int heading = 0; heading < 360; ++heading) {
+    const double radians = heading * std::numbers::pi / 180;
+    const double view[3] = {std::cos(radians), std::sin(radians), 0};
+    double edgeOn = 0;
+    for (const Face& face : faces)
+      if (std::fabs(face.normal[2]) < 0.2 && std::fabs(face.normal[0] * view[0] + face.normal[1] * view[1]) < std::sin(5 * std::numbers::pi / 180))
+        edgeOn += face.area;
+    if (edgeOn / total > worst) worst = edgeOn / total, worstHeading = heading;
+  }
+  EXPECT_LT(worst, 0.15) << "seen from heading " << worstHeading << " degrees";
 }
 
 TEST(DataPack, GeneratingAgainGivesTheSameBytes) {
