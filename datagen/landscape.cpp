@@ -22,8 +22,9 @@ namespace datagen {
 namespace {
 
 // Cells 1.26 m wide in the middle, where the cameras walk, growing to 50 m at the hills on
-// the edge, which are only ever seen from afar. A finer grid would spend its triangles where
-// they are a pixel or two on screen; this one also gives the orchard more texels.
+// the edge, which are only ever seen from afar. More cells would add triangles only where the
+// ground is far off and gently curved, with no change a viewer could see; fewer cells, with
+// the middle kept as fine, would coarsen the hills, whose outline shows against the sky.
 constexpr int kCells = 112;         // grid cells per side
 constexpr double kStretch = 4.37;   // how much denser the middle is than the edge
 constexpr int kTextureSize = 2048;

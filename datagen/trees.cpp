@@ -577,7 +577,7 @@ struct CanopyTile {
 constexpr int kCanopyColumns = 3, kCanopyRows = 2, kCanopyTiles = kCanopyColumns * kCanopyRows;
 // Row by row from the top left; a tile without a piece of the outline has no triangles.
 std::vector<CanopyTile> CanopyTiles(const Outline& outline, double spriteWidth, int step) {
-  double top = outline.points.front().y, bottom = top;
+  double top = outline.points.empty() ? 0 : outline.points.front().y, bottom = top;
   for (const Point& p : outline.points) top = std::min(top, p.y), bottom = std::max(bottom, p.y);
   const double tileWidth = spriteWidth / kCanopyColumns, tileHeight = (bottom - top) / kCanopyRows;
   const double margin = 1.5 * step;
@@ -676,9 +676,10 @@ Files MakeTrees() {
         for (const auto& triangle : shape.triangles) mesh.Triangle(at(triangle[0]), at(triangle[1]), at(triangle[2]));
       };
       if (tree.kind == TreeKind::kOld) {
-        // The tiles' turns share out the half circle between two cards evenly: with three
-        // cards of six tiles, a tile faces every 10 degrees, so a heading sees one edge-on.
-        // Neighbouring tiles take turns far apart, and each card deals them out differently.
+        // The cards are spread evenly over a half turn, and the tiles' turns share out the
+        // angle between two cards evenly: with three cards of six tiles, a tile faces every
+        // 10 degrees, so a heading sees one edge-on. Neighbouring tiles take turns far apart,
+        // and each card deals them out differently.
         constexpr int kTurnOrder[kCanopyTiles] = {0, 4, 2, 5, 1, 3};
         const double spacing = dm::kPi / static_cast<double>(quads.size() * kCanopyTiles);
         for (int t = 0; t < kCanopyTiles; ++t) {
