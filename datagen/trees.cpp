@@ -565,11 +565,11 @@ CardShape ShapeOf(const std::vector<BlockRect>& cells) {
 // The old tree's canopy as tiles of its card, each turned a little about its own upright
 // line. Three flat cards through one axis show, whenever one of them is seen edge-on, a
 // streak of squeezed foliage the height of the crown, and the cameras circle this tree.
-// Tiles turned every which way are edge-on one at a time, at different headings, and a
-// squeezed tile among the others reads as a clump seen from the side. (Smaller tiles, or
-// ragged borders between them, only show more of their edges.) A piece of the outline goes
-// to every tile its middle lies in, the tiles grown by a margin: neighbours overlap, so that
-// no gap opens between them when they are turned apart.
+// Tiles turned apart are edge-on one at a time, at different headings, and a squeezed tile
+// among the others reads as a clump seen from the side. (Smaller tiles, or ragged borders
+// between them, only show more of their edges.) A piece of the outline goes to every tile
+// its middle lies in, the tiles grown by a margin: neighbours overlap, so that no gap opens
+// between them when they are turned apart.
 struct CanopyTile {
   CardShape shape;
   double turnX = 0;  // sprite texels: the upright line the tile turns about
