@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "datagen/vec.h"
 #include "platform/d3dx/xfile.h"
 
 namespace datagen {
@@ -39,8 +41,9 @@ inline constexpr double kMusicSeconds = 294.0;
 Files MakeMusic(double seconds = kMusicSeconds);
 
 // The file bytes of a mesh as we store it: compressed binary .X, its triangles in vertex-cache
-// order, simplified as far as `maxError` (world units; see mesh_budget.h) allows.
-std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh, double maxError = 0);
+// order, simplified as far as `maxError` (world units; see mesh_budget.h) allows, and drawn
+// nearest `seenFrom` first when the cameras see it from within (draw_order.h).
+std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh, double maxError = 0, std::optional<Vec3> seenFrom = {});
 
 // The error that is half a pixel at 1024 x 768 for a mesh whose closest view in the timeline
 // is `nearestDistance` away: what the screen can show of it and no more.

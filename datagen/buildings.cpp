@@ -375,7 +375,9 @@ const xfile::Mesh& ChapelOutsideMesh() {
 }
 
 Files MakeBuildings() {
-  return {{"kapelle_innen.x", MeshFileBytes(LitInterior())},
+  // The interior shots circle the statues on their plinth, looking in across the pews.
+  const Vec3 amongTheStatues{-0.15, 1.75, 2.0};
+  return {{"kapelle_innen.x", MeshFileBytes(LitInterior(), 0, amongTheStatues)},
           {"kapelle.x", MeshFileBytes(LitExterior())},
           {"kapelle_gesamt2.jpg", EncodeJpeg(chapel::PaintAtlas(), {.quality = 90})}};
 }

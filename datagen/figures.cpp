@@ -343,13 +343,15 @@ Files MakeFigures() {
       {Hex(0xC8B080), Hex(0x7A6440), PartStyle::kHairStreaks},
   };
   // The interior's cameras come as close as the near plane (one unit): half a pixel there.
+  // The monk, only seen outside, is never nearer than 1.94 units.
   const double kFigureError = HalfPixelAt(1.0);
+  const double kMonkError = HalfPixelAt(1.94);
   return {
       {"jesus.x", MeshFileBytes(jesus, kFigureError)},
       {"jesus.jpg", EncodeJpeg(PaintFigureTexture(jesusStyle, 0xF161), {.quality = 90})},
       {"woman.x", MeshFileBytes(woman, kFigureError)},
       {"woman.jpg", EncodeJpeg(PaintFigureTexture(womanStyle, 0xF162), {.quality = 90})},
-      {"moench.x", MeshFileBytes(monk, kFigureError)},
+      {"moench.x", MeshFileBytes(monk, kMonkError)},
       {"moench.jpg", EncodeJpeg(PaintFigureTexture(monkStyle, 0xF163), {.quality = 90})},
   };
 }

@@ -269,7 +269,10 @@ Files MakeLandscape() {
   });
   BakeGroundOcclusion(canvas, place);
 
-  return {{"terrain.x", MeshFileBytes(mesh.Build())},
+  // Every camera stays near the middle of the map: the hills come last, behind the ground
+  // in front of them.
+  const Vec3 middle{0, 0, 2};
+  return {{"terrain.x", MeshFileBytes(mesh.Build(), 0, middle)},
           {"terrain2.jpg", EncodeJpeg(canvas, {.quality = 88})}};
 }
 

@@ -6,6 +6,7 @@
 #include <meshoptimizer.h>
 
 #include "datagen/dmath.h"
+#include "datagen/draw_order.h"
 
 namespace datagen {
 
@@ -14,7 +15,7 @@ double PixelAt(double distance, double screenHeight) {
   return 2 * distance * kTanHalfFieldOfView / screenHeight;
 }
 
-xfile::Mesh FitToBudget(const xfile::Mesh& mesh, double maxError) {
+xfile::Mesh FitToBudget(const xfile::Mesh& mesh, double maxError, std::optional<Vec3> seenFrom) {
   std::vector<float> positions;
   positions.reserve(mesh.vertices.size() * 3);
   for (const auto& v : mesh.vertices) positions.insert(positions.end(), {v.position.x, v.position.y, v.position.z});
@@ -41,6 +42,7 @@ xfile::Mesh FitToBudget(const xfile::Mesh& mesh, double maxError) {
       }
     }
     meshopt_optimizeVertexCache(indices.data(), indices.data(), indices.size(), vertexCount);
+    if (seenFrom) OrderNearestFirst(indices, mesh.vertices, *seenFrom);
     out.subsets[s].firstIndex = static_cast<std::uint32_t>(out.indices.size());
     for (std::uint32_t& index : indices) {
       if (newIndex[index] == UINT32_MAX) {

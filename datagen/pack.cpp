@@ -8,8 +8,8 @@
 
 namespace datagen {
 
-std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh, double maxError) {
-  return xfile::WriteCompressed(FitToBudget(mesh, maxError));
+std::vector<std::byte> MeshFileBytes(const xfile::Mesh& mesh, double maxError, std::optional<Vec3> seenFrom) {
+  return xfile::WriteCompressed(FitToBudget(mesh, maxError, seenFrom));
 }
 
 double HalfPixelAt(double nearestDistance) { return 0.5 * PixelAt(nearestDistance, 768); }
