@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -88,6 +89,50 @@ std::optional<std::vector<std::vector<int>>> Tessellate(std::vector<Point>& poin
   return std::move(t.loops);
 }
 
+double SquaredDistance(const std::vector<Point>& p, int a, int b) {
+  const Point &pa = p[static_cast<std::size_t>(a)], &pb = p[static_cast<std::size_t>(b)];
+  return (pb.x - pa.x) * (pb.x - pa.x) + (pb.y - pa.y) * (pb.y - pa.y);
+}
+
+// The tessellator cuts a region into long slivers, fanned across it from a few corners. Each
+// edge inside the shape costs the rasteriser a row of partly covered blocks on either side,
+// so wherever two triangles make a convex quadrilateral whose other diagonal is shorter,
+// they are cut along that one instead, until no such pair is left (every cut shortens the
+// total, so this ends). A triangle with no area is always cut away with its neighbour.
+void ShortenDiagonals(const std::vector<Point>& points, std::vector<std::array<int, 3>>& triangles, double way) {
+  auto turnsTheWay = [&](int a, int b, int c) {
+    const double turn = Turn(points, a, b, c);
+    return way < 0 ? turn < 0 : turn > 0;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    // Which triangle lies on the left of each directed edge: a shared edge runs the other
+    // way round in its neighbour.
+    std::map<std::pair<int, int>, std::size_t> owner;
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+      for (int k = 0; k < 3; ++k) owner[{triangles[t][k], triangles[t][(k + 1) % 3]}] = t;
+    std::vector<bool> cut(triangles.size(), false);  // changed in this pass
+    for (std::size_t t = 0; t < triangles.size(); ++t) {
+      for (int k = 0; k < 3 && !cut[t]; ++k) {
+        const int a = triangles[t][k], b = triangles[t][(k + 1) % 3], c = triangles[t][(k + 2) % 3];
+        const auto other = owner.find({b, a});
+        if (other == owner.end() || cut[other->second]) continue;
+        const std::array<int, 3>& n = triangles[other->second];
+        const int d = n[0] != a && n[0] != b ? n[0] : n[1] != a && n[1] != b ? n[1] : n[2];
+        // a-b is shared; c and d lie on either side. The quadrilateral c-a-d-b is convex
+        // where both new triangles still turn the way the shape does.
+        const bool flat = Turn(points, a, b, c) == 0 || Turn(points, b, a, d) == 0;
+        if (!flat && SquaredDistance(points, c, d) >= SquaredDistance(points, a, b)) continue;
+        if (!turnsTheWay(c, a, d) || !turnsTheWay(d, b, c)) continue;
+        cut[t] = cut[other->second] = true;
+        triangles[other->second] = {d, b, c};
+        triangles[t] = {c, a, d};
+        changed = true;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::array<int, 3>> TriangulateUnion(std::vector<Point>& points,
@@ -117,19 +162,25 @@ std::vector<std::array<int, 3>> TriangulateUnion(std::vector<Point>& points,
   auto inside = Tessellate(points, loops, GLU_TESS_WINDING_ODD, false);
   if (!inside) return pieces;
 
-  // The tessellator turns its triangles its own way; they take the pieces' turn, and one
-  // that came out with no area is left out.
+  // The tessellator turns all its triangles one way, its own; they take the pieces' turn.
+  // Along a straight run of rim corners it may make a triangle with no area: that one stays
+  // until the diagonals are cut afresh, which replaces it and the sliver beside it, whose
+  // long edge passes through the corner between.
   std::vector<std::array<int, 3>> triangles;
+  double tessellatorWay = 0;
   for (const std::vector<int>& loop : *inside) {
     if (loop.size() % 3 != 0) return pieces;
     for (std::size_t k = 0; k < loop.size(); k += 3) {
-      std::array<int, 3> triangle{loop[k], loop[k + 1], loop[k + 2]};
-      const double turn = Turn(points, triangle[0], triangle[1], triangle[2]);
-      if (turn == 0) continue;
-      if ((turn < 0) != (way < 0)) std::swap(triangle[1], triangle[2]);
-      triangles.push_back(triangle);
+      triangles.push_back({loop[k], loop[k + 1], loop[k + 2]});
+      if (tessellatorWay == 0) tessellatorWay = Turn(points, loop[k], loop[k + 1], loop[k + 2]);
     }
   }
+  if ((tessellatorWay < 0) != (way < 0))
+    for (auto& triangle : triangles) std::swap(triangle[1], triangle[2]);
+  ShortenDiagonals(points, triangles, way);
+  // A triangle with no area that no cut replaced draws nothing.
+  std::erase_if(triangles, [&](const std::array<int, 3>& t) { return Turn(points, t[0], t[1], t[2]) == 0; });
+  ShortenDiagonals(points, triangles, way);
   return triangles;
 }
 

@@ -1,7 +1,7 @@
 // A flat shape given as pieces is triangulated afresh from its rim: the triangles cover the
 // pieces' region exactly (area, holes), use no point off the rim, turn the pieces' way, and
 // leave no vertex lying inside another triangle's edge. Such a T-junction is where the
-// rasteriser lets a pixel of what lies behind show through a seam.
+// rasteriser lets a pixel of what lies behind show through a seam. And they are not slivers.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -44,6 +44,8 @@ bool InsideEdge(Point a, Point b, Point q) {
   return cross == 0 && along > 0 && along < length;
 }
 
+double Length2(Point a, Point b) { return (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y); }
+
 std::vector<Pieces> Cases() {
   // Unit squares on a grid, clockwise with y down: (x,y) (x+1,y) (x+1,y+1) (x,y+1).
   auto grid = [](int columns, int rows) {
@@ -70,6 +72,12 @@ std::vector<Pieces> Cases() {
   // corner: square (0,0), (0,1), (1,1) and the triangle (1,0) (2,1) (1,1).
   Pieces ell{"LWithDiagonal", grid(2, 2), {square(2, 0, 0), square(2, 0, 1), square(2, 1, 1), {1, 5, 4}}, 3.5, 3, {1.9, 0.2}};
   cases.push_back(ell);
+  // A staircase of 21 squares, (x, y) for y >= x on a 6 x 6 grid: a rim of 14 corners that
+  // the tessellator fans into slivers.
+  Pieces stairs{"Staircase", grid(6, 6), {}, 21, 12, {5.5, 0.5}};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x <= y; ++x) stairs.polygons.push_back(square(6, x, y));
+  cases.push_back(stairs);
   return cases;
 }
 
@@ -94,6 +102,22 @@ TEST(PolygonUnion, TrianglesCoverThePiecesExactlyWithNoPointInsideAnEdge) {
         for (int v : used)
           EXPECT_FALSE(InsideEdge(c.points[t[k]], c.points[t[(k + 1) % 3]], c.points[v]))
               << "point " << v << " lies inside an edge";
+    // Each edge inside the shape costs the rasteriser partly covered blocks: two triangles
+    // that make a convex quadrilateral share its shorter diagonal.
+    for (const auto& t : triangles)
+      for (const auto& n : triangles)
+        for (int k = 0; k < 3; ++k) {
+          const int a = t[k], b = t[(k + 1) % 3], c0 = t[(k + 2) % 3];
+          for (int j = 0; j < 3; ++j) {
+            if (n[j] != b || n[(j + 1) % 3] != a) continue;
+            const int d = n[(j + 2) % 3];
+            const bool convex = Turn(c.points, {c0, a, d}) > 0 && Turn(c.points, {d, b, c0}) > 0;
+            if (convex) {
+              EXPECT_LE(Length2(c.points[a], c.points[b]), Length2(c.points[c0], c.points[d]))
+                  << "triangles " << a << "," << b << "," << c0 << " and " << b << "," << a << "," << d;
+            }
+          }
+        }
   }
 }
 
