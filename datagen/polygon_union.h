@@ -1,7 +1,8 @@
 #pragma once
 // Fewer triangles for a flat shape given as pieces that tile it: the union of the pieces is
 // triangulated afresh from its outline, so the triangles cover exactly the same region with
-// no vertex inside it that the outline does not need.
+// no vertex inside it that the outline does not need, and cut along short diagonals rather
+// than into slivers.
 #include <array>
 #include <vector>
 
