@@ -26,6 +26,7 @@ inline constexpr DWORD kFillSolid = 3;
 inline constexpr DWORD kRenderStateTextureFactor = 60;
 inline constexpr DWORD kRenderStateColorWriteEnable = 168;
 inline constexpr DWORD kStageMipMapLodBias = 19;
+inline constexpr DWORD kAddressBorder = 4;  // D3DTADDRESS_BORDER
 
 // Texture-stage operations and arguments (D3DTOP_* and D3DTA_*).
 inline constexpr DWORD kTopDisable = 1;

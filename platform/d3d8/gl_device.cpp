@@ -52,7 +52,7 @@ GLenum AddressMode(DWORD address) {
   switch (address) {
     case 2: return GL_MIRRORED_REPEAT;
     case 3: return GL_CLAMP_TO_EDGE;
-    case 4: return GL_CLAMP_TO_BORDER;
+    case kAddressBorder: return GL_CLAMP_TO_BORDER;
     default: return GL_REPEAT;  // wrap, and mirror-once which GL 3.3 lacks
   }
 }
@@ -68,6 +68,25 @@ GLenum MinificationFilter(DWORD min, DWORD mip) {
   if (mip == D3DTEXF_NONE) return linear ? GL_LINEAR : GL_NEAREST;
   if (mip == D3DTEXF_POINT) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
   return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+}
+
+// Blending a fragment whose alpha is certainly 1 with these factors gives the fragment
+// itself. Such a draw is made without blending, which spares the rasteriser reading the back
+// buffer under every pixel: the trees are drawn blended from an atlas that keys nothing out.
+bool BlendingCanChangeAPixel(const DeviceState& state, const GlTexture2D* texture) {
+  if (state.RenderState(D3DRS_ALPHABLENDENABLE) == FALSE) return false;
+  const DWORD source = state.RenderState(D3DRS_SRCBLEND), destination = state.RenderState(D3DRS_DESTBLEND);
+  if (source == D3DBLEND_ONE && destination == D3DBLEND_ZERO) return false;
+  if (source != D3DBLEND_SRCALPHA || destination != D3DBLEND_INVSRCALPHA) return true;
+  // The alpha is 1 when it is the texel's and every texel the sampler can reach is opaque.
+  if (texture == nullptr || !texture->opaque()) return true;
+  const auto& stage = state.stageStates[0];
+  if (stage[D3DTSS_ADDRESSU] == kAddressBorder || stage[D3DTSS_ADDRESSV] == kAddressBorder) return true;
+  const StageOps ops = EffectiveStageOps(state, true);
+  const bool alphaIsTheTexels = ops.colorOp != kTopDisable &&
+                                ((ops.alphaOp == kTopSelectArg1 && ops.alphaArg1 == kTaTexture) ||
+                                 (ops.alphaOp == kTopSelectArg2 && ops.alphaArg2 == kTaTexture));
+  return !alphaIsTheTexels;
 }
 
 void SetClearColour(D3DCOLOR colour) {
@@ -267,7 +286,6 @@ void OpenGlDevice::ApplyPipeline() {
   const DWORD cull = state_.RenderState(D3DRS_CULLMODE);
   cache.Enable(GL_CULL_FACE, cull == D3DCULL_CW || cull == D3DCULL_CCW);
   cache.CullFace(cull == D3DCULL_CW ? GL_BACK : GL_FRONT);
-  cache.Enable(GL_BLEND, state_.RenderState(D3DRS_ALPHABLENDENABLE) != FALSE);
   cache.BlendFunc(BlendFactor(state_.RenderState(D3DRS_SRCBLEND)),
                   BlendFactor(state_.RenderState(D3DRS_DESTBLEND)));
   const DWORD fill = state_.RenderState(D3DRS_FILLMODE);
@@ -317,6 +335,8 @@ bool OpenGlDevice::ApplyDrawState(bool vertexColour) {
     cache.BindSampler(0, gl_->stageZeroSampler.get());
   }
   if ((dirty & kDirtySampler) != 0) ApplySampler();
+  if ((dirty & (kDirtyPipeline | kDirtyTexture | kDirtyShading | kDirtySampler)) != 0)
+    cache.Enable(GL_BLEND, BlendingCanChangeAPixel(state_, texture));
   state_.dirty = 0;
 
   FixedFunctionProgram* program = gl_->programs.For(state_, texture != nullptr, vertexColour);

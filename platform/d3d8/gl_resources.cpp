@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 namespace d3d8 {
 
@@ -14,6 +15,23 @@ static_assert(std::is_standard_layout_v<Vertex>);
 // Small enough that a cluster seldom straddles the edge of the view, large enough that the
 // runs of one draw stay few.
 constexpr std::uint32_t kTrianglesPerCluster = 256;
+
+// Whether every texel's alpha (its fourth byte) is 255: the texels ANDed together, eight
+// bytes at a time, keep 255 in the alpha bytes only then.
+bool EveryAlphaIsOpaque(std::span<const std::uint8_t> rgba) {
+  std::uint64_t together = ~std::uint64_t{0};
+  std::size_t i = 0;
+  for (; i + 8 <= rgba.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, rgba.data() + i, 8);
+    together &= word;
+  }
+  std::uint8_t bytes[8];
+  std::memcpy(bytes, &together, 8);
+  std::uint8_t alphas = bytes[3] & bytes[7];
+  for (i += 3; i < rgba.size(); i += 4) alphas &= rgba[i];
+  return alphas == 0xFF;
+}
 
 void Attribute(GLuint location, GLint size, GLenum type, GLboolean normalized, std::size_t offset) {
   glEnableVertexAttribArray(location);
@@ -117,6 +135,7 @@ Result<std::unique_ptr<GlTexture2D>> GlTexture2D::Create(std::span<const ImageLe
     glTexImage2D(GL_TEXTURE_2D, result->levelCount_, GL_RGBA8, width, height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, level.rgba.data());
     ++result->levelCount_;
+    result->opaque_ = result->opaque_ && EveryAlphaIsOpaque(level.rgba);
     if (width == 1 && height == 1) break;
     width = std::max(1, width / 2);
     height = std::max(1, height / 2);

@@ -54,10 +54,13 @@ class GlTexture2D final : public IDirect3DTexture8 {
 
   GLuint id() const { return texture_.get(); }
   int levelCount() const { return levelCount_; }
+  // Every texel of every level has alpha 255: no colour key took anything out.
+  bool opaque() const { return opaque_; }
 
  private:
   GlTexture texture_;
   int levelCount_ = 0;
+  bool opaque_ = true;
 };
 
 }  // namespace d3d8

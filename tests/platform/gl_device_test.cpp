@@ -225,19 +225,22 @@ TEST_F(GlDeviceTest, TextureModulatesTheLitColourAndNoTextureShowsItAlone) {
 
 TEST_F(GlDeviceTest, BlendingTakesAlphaFromTheTextureOrFromTheMaterialWithoutOne) {
   // Lit alpha is the material's diffuse alpha (0 for every preset of the demo). Textured,
-  // stage 0 takes alpha from the texture; untextured, from the lit colour.
+  // stage 0 takes alpha from the texture; untextured, from the lit colour. An opaque texture
+  // is drawn without blending only while the alpha is certainly its texels'.
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
   const D3DMATERIAL8 material = GreyMaterial(1.0f, 0.0f, 0.0f);
   device->SetMaterial(&material);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  constexpr DWORD kDiffuse = 0, kTexture = 2, kComplement = 0x10;  // D3DTA_*
   struct Case {
     const char* what;
     std::uint8_t textureAlpha;
     bool textured;
     D3DCOLOR vertexColour;
     Rgb expected;
+    DWORD alphaArgument = kTexture;
   } cases[] = {
       {"opaque texel", 255, true, 0xFFFFFFFF, {0, 255, 0}},
       {"half-transparent texel", 128, true, 0xFFFFFFFF, {0, 128, 127}},
@@ -245,9 +248,12 @@ TEST_F(GlDeviceTest, BlendingTakesAlphaFromTheTextureOrFromTheMaterialWithoutOne
       // Lighting off: the colour is the vertex colour, its alpha included.
       {"untextured, vertex alpha 0", 0, false, 0x00FF0000, {0, 0, 255}},
       {"untextured, vertex alpha 1", 0, false, 0xFFFF0000, {255, 0, 0}},
+      {"opaque texel, alpha from the vertex", 255, true, 0x00FFFFFF, {0, 0, 255}, kDiffuse},
+      {"opaque texel, alpha complemented", 255, true, 0xFFFFFFFF, {0, 0, 255}, kTexture | kComplement},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, c.alphaArgument);
     gltest::QuadOptions options;
     options.vertexColours = true;
     options.colour = c.vertexColour;
