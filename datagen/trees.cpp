@@ -655,9 +655,7 @@ Files MakeTrees() {
       // Lays a shape on this card: flat, or as a tile turned about the upright line `turnX`
       // texels across the sprite and moved `shift` metres off the card.
       auto lay = [&](const CardShape& shape, double turnX = 0, double turn = 0, double shift = 0) {
-        double turnSin, turnCos;
-        dm::SinCos(turn, turnSin, turnCos);
-        const Vec3 turned{across.x * turnCos - across.y * turnSin, across.x * turnSin + across.y * turnCos, 0};
+        const Vec3 turned = RotateZ(across, turn);
         const Vec3 off = Vec3{-s, c, 0} * shift;
         // A point of the sprite (in texels) on this card.
         auto vertex = [&](double x, double y) {
