@@ -4,9 +4,9 @@
 // The demo keys exact black out of this atlas, but its transparent texels would still write
 // depth (the alpha test lets every texel through) and hide the trees behind them, and JPEG
 // turns the black round a leaf into near-black that the key misses. So nothing in the atlas
-// is keyed: round each sprite's foliage the texels take the colour of the nearest foliage,
-// which also keeps a card's rim opaque in the small mip levels that blend it with what lies
-// beside it. The cards give the trees their shape instead: each follows the outline of its
+// is keyed: round each sprite's leaves and bark the texels take them mirrored across the
+// edge, in shade, and further out the colour of the nearest foliage, which also keeps a
+// card's rim opaque in the small mip levels that blend it with what lies beside it. The cards give the trees their shape instead: each follows the outline of its
 // painted foliage in straight pieces a few texels long, and gaps between the clumps are
 // real gaps. The trees scattered over the hills, only ever seen from afar, are fewer
 // triangles: the cells of 4 x 4 JPEG blocks their foliage fills.
@@ -38,6 +38,10 @@ constexpr int kOrchardUnit = 2;  // the orchard's sprites are kept in squares of
 constexpr int kOutlineStep = 40;  // texels between the points of an orchard tree's outline
 constexpr int kOldOutlineStep = 24;  // and of the old tree's, which the cameras come close to
 constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
+// Round a sprite's painted edge, as far as the cards' outlines reach beyond it (texels), its
+// leaves and bark are mirrored across the edge and shaded by this much.
+constexpr int kRimReach = 96;
+constexpr double kRimShade = 0.8;
 // The old tree's bark, above its sprite in the first cell: x runs round a limb, y along it.
 // Whole blocks, clear of the cell's edges and of the sprite below.
 constexpr int kBarkX0 = 32, kBarkY0 = 24, kBarkX1 = 992, kBarkY1 = 136;
@@ -361,10 +365,49 @@ std::vector<bool> PadCells(const std::vector<bool>& kept, std::vector<Color>& fi
   return padded;
 }
 
+// Leaves and bark, which may be mirrored round a sprite's edge; apples and blossom, which
+// would show twice, may not.
+bool IsMirrorable(Color c) {
+  const bool apple = c.r > 1.6 * c.g && c.r > 1.6 * c.b;
+  const bool blossom = dm::Min(c.r, dm::Min(c.g, c.b)) > 0.55;
+  return !apple && !blossom;
+}
+
+// For every texel, the nearest texel of leaves or bark (covered at least half) as
+// y * width + x, or -1 where there is none. Each texel's nearest is passed on to its
+// neighbours, forward then backward over the rows: exact but for rare ties.
+std::vector<int> NearestMirrorable(const Painting& canvas, const Mask& coverage) {
+  const int width = coverage.width(), height = coverage.height();
+  std::vector<int> nearest(static_cast<std::size_t>(width) * height, -1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (coverage.At(x, y) >= 0.5f && IsMirrorable(canvas.At(x, y))) nearest[static_cast<std::size_t>(y) * width + x] = y * width + x;
+  auto distance = [&](int x, int y, int seed) {
+    const long dx = x - seed % width, dy = y - seed / width;
+    return dx * dx + dy * dy;
+  };
+  auto offer = [&](int x, int y, int fromX, int fromY) {
+    if (fromX < 0 || fromY < 0 || fromX >= width || fromY >= height) return;
+    const int seed = nearest[static_cast<std::size_t>(fromY) * width + fromX];
+    if (seed < 0) return;
+    int& mine = nearest[static_cast<std::size_t>(y) * width + x];
+    if (mine < 0 || distance(x, y, seed) < distance(x, y, mine)) mine = seed;
+  };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) offer(x, y, x - 1, y), offer(x, y, x - 1, y - 1), offer(x, y, x, y - 1), offer(x, y, x + 1, y - 1);
+    for (int x = width - 1; x >= 0; --x) offer(x, y, x + 1, y);
+  }
+  for (int y = height - 1; y >= 0; --y) {
+    for (int x = width - 1; x >= 0; --x) offer(x, y, x + 1, y), offer(x, y, x + 1, y + 1), offer(x, y, x, y + 1), offer(x, y, x - 1, y + 1);
+    for (int x = 0; x < width; ++x) offer(x, y, x - 1, y);
+  }
+  return nearest;
+}
+
 // Hard edges, whole blocks. Coverage under a half is no part of the tree. An 8 x 8 block of the
-// JPEG with tree in it is kept, its empty texels filled with the block's own shadowed foliage
-// colour; every other block takes the fill of the nearest kept block of its cell, so nothing
-// is left black for the key. No texel is dark in every channel, where JPEG could take it to
+// JPEG with tree in it is kept; every other block of a sprite's cell takes the fill of the
+// nearest kept block (the block's own shadowed foliage colour), so nothing is left black for
+// the key. Near the tree, empty texels show its leaves and bark mirrored instead. No texel is dark in every channel, where JPEG could take it to
 // the keyed black, and nothing strays beyond its sprite's rectangle. The coverage left behind
 // marks the kept blocks.
 void Finish(Painting& canvas, Mask& coverage) {
@@ -425,10 +468,28 @@ void Finish(Painting& canvas, Mask& coverage) {
   // rim would fade to nothing in the small mip levels and still write depth, hiding the trees
   // behind it along the rows.
   const std::vector<bool> padded = PadCells(kept, fill, blocksX);
+  // A card's outline follows the tree's coverage averaged over its cells, so round the rim
+  // and beside the trunk it takes in texels the tree does not cover. These take the leaves
+  // and bark mirrored across the edge, in shade, so that they read as more of the tree, not
+  // as a flat patch or a flat band; further out, the fill of the block.
+  const std::vector<int> nearest = NearestMirrorable(canvas, coverage);
+  const Painting painted = canvas;
   canvas.Shade([&](int x, int y, Color c) {
     const std::size_t block = static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock;
     if (!kept[block] && !padded[block]) return Color{};
-    if (coverage.At(x, y) < 0.5) c = fill[block];
+    if (coverage.At(x, y) < 0.5) {
+      c = fill[block];
+      const int seed = nearest[static_cast<std::size_t>(y) * canvas.width() + x];
+      const int qx = seed % canvas.width(), qy = seed / canvas.width();
+      if (seed >= 0 && (qx - x) * (qx - x) + (qy - y) * (qy - y) <= kRimReach * kRimReach) {
+        // Where the mirror finds an apple, a blossom or nothing, the nearest texel itself.
+        const int mx = 2 * qx - x, my = 2 * qy - y;
+        const bool mirrored = mx >= 0 && my >= 0 && mx < canvas.width() && my < canvas.height() &&
+                              coverage.At(mx, my) >= 0.5 && mx / kCell == qx / kCell && my / kCell == qy / kCell &&
+                              IsMirrorable(painted.At(mx, my));
+        c = (mirrored ? painted.At(mx, my) : painted.At(qx, qy)) * kRimShade;
+      }
+    }
     // Bright enough in one channel at least that the JPEG never takes it near black.
     const double brightest = dm::Max(c.r, dm::Max(c.g, c.b));
     if (brightest < 0.2) c = brightest > 0 ? c * (0.2 / brightest) : Color{0.12, 0.2, 0.08};
@@ -692,7 +753,7 @@ Files MakeTrees() {
     }
   }
   return {{"tree.x", MeshFileBytes(mesh.Build())},
-          {"Treemaps.jpg", EncodeJpeg(canvas, {.quality = 100, .fullChroma = true})}};
+          {"Treemaps.jpg", EncodeJpeg(canvas, {.quality = 95, .fullChroma = true})}};
 }
 
 }  // namespace datagen

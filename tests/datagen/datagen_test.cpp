@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <string>
@@ -261,23 +262,14 @@ TEST(DataPack, TreeAtlasKeysOutNothing) {
   EXPECT_EQ(fringe, 0u) << "near-black texels within 2 pixels of a keyed one";
 }
 
-// Whatever side a tree is seen from, its cards draw no keyed texel: one would write depth
-// over the trees behind it. Every triangle of the tree mesh is laid on the keyed atlas and
-// each texel whose centre it covers must be opaque.
-TEST(DataPack, TreeCardsDrawNoKeyedTexel) {
-  const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
-  ASSERT_TRUE(decoded.value) << decoded.error;
-  d3d8::Image atlas = *decoded.value;
-  d3dx::ApplyColorKey(atlas, 0xFF000000);
-  const xfile::ReadResult trees = xfile::ReadMesh(PackFile("tree.x"));
-  ASSERT_TRUE(trees.value) << trees.error;
-  const d3d8::Mesh& mesh = *trees.value;
-  std::size_t keyedTexels = 0, texels = 0;
+// Calls `covered(x, y)` for every texel of a width x height atlas whose centre a triangle of
+// the tree mesh covers, laid on the atlas by its texture coordinates (once per triangle).
+void ForEachTreeTexel(const d3d8::Mesh& mesh, int width, int height, const std::function<void(int, int)>& covered) {
   for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
     double x[3], y[3];
     for (int k = 0; k < 3; ++k) {
       const d3d8::Vertex& v = mesh.vertices[mesh.indices[i + k]];
-      x[k] = v.u * atlas.width, y[k] = v.v * atlas.height;
+      x[k] = v.u * width, y[k] = v.v * height;
     }
     const double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
     if (area == 0) continue;
@@ -286,20 +278,67 @@ TEST(DataPack, TreeCardsDrawNoKeyedTexel) {
       return ((x[b] - x[a]) * (py - y[a]) - (y[b] - y[a]) * (px - x[a])) * (area > 0 ? 1 : -1);
     };
     const int x0 = std::max(0, static_cast<int>(std::floor(std::min({x[0], x[1], x[2]}))));
-    const int x1 = std::min(atlas.width - 1, static_cast<int>(std::ceil(std::max({x[0], x[1], x[2]}))));
+    const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({x[0], x[1], x[2]}))));
     const int y0 = std::max(0, static_cast<int>(std::floor(std::min({y[0], y[1], y[2]}))));
-    const int y1 = std::min(atlas.height - 1, static_cast<int>(std::ceil(std::max({y[0], y[1], y[2]}))));
+    const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({y[0], y[1], y[2]}))));
     for (int ty = y0; ty <= y1; ++ty)
       for (int tx = x0; tx <= x1; ++tx) {
         const double px = tx + 0.5, py = ty + 0.5;
-        if (side(0, 1, px, py) < 0 || side(1, 2, px, py) < 0 || side(2, 0, px, py) < 0) continue;
-        ++texels;
-        if (atlas.rgba[(static_cast<std::size_t>(ty) * atlas.width + tx) * 4 + 3] != 0) continue;
-        if (keyedTexels++ == 0) ADD_FAILURE() << "triangle " << i / 3 << " covers the keyed texel " << tx << "," << ty;
+        if (side(0, 1, px, py) >= 0 && side(1, 2, px, py) >= 0 && side(2, 0, px, py) >= 0) covered(tx, ty);
       }
   }
+}
+
+// Whatever side a tree is seen from, its cards draw no keyed texel: one would write depth
+// over the trees behind it. Every texel whose centre a card covers must be opaque.
+TEST(DataPack, TreeCardsDrawNoKeyedTexel) {
+  const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
+  ASSERT_TRUE(decoded.value) << decoded.error;
+  d3d8::Image atlas = *decoded.value;
+  d3dx::ApplyColorKey(atlas, 0xFF000000);
+  const xfile::ReadResult trees = xfile::ReadMesh(PackFile("tree.x"));
+  ASSERT_TRUE(trees.value) << trees.error;
+  std::size_t keyedTexels = 0, texels = 0;
+  ForEachTreeTexel(*trees.value, atlas.width, atlas.height, [&](int tx, int ty) {
+    ++texels;
+    if (atlas.rgba[(static_cast<std::size_t>(ty) * atlas.width + tx) * 4 + 3] != 0) return;
+    if (keyedTexels++ == 0) ADD_FAILURE() << "a card covers the keyed texel " << tx << "," << ty;
+  });
   EXPECT_EQ(keyedTexels, 0u) << "keyed texels inside the tree cards, of " << texels;
   EXPECT_GT(texels, 1000000u);  // the cards were laid on the atlas at all
+}
+
+// Where a card reaches beyond its painted leaves and bark, the texels there still read as
+// leaves and bark: a fill of one colour shows close up as a flat patch on the crown, in
+// 8-texel steps, and widens a trunk with a flat band. So few of the 8 x 8 blocks wholly
+// inside the cards are flat (every texel within 2 levels of the block's first, in every
+// channel): some clumps are painted so, but a fill makes one block in six flat.
+TEST(DataPack, TreeCardsShowNoFlatFill) {
+  const d3dx::ImageResult decoded = d3dx::DecodeJpeg(PackFile("Treemaps.jpg"));
+  ASSERT_TRUE(decoded.value) << decoded.error;
+  const d3d8::Image& atlas = *decoded.value;
+  const xfile::ReadResult trees = xfile::ReadMesh(PackFile("tree.x"));
+  ASSERT_TRUE(trees.value) << trees.error;
+  std::vector<std::uint8_t> inCard(static_cast<std::size_t>(atlas.width) * atlas.height, 0);
+  ForEachTreeTexel(*trees.value, atlas.width, atlas.height,
+                   [&](int tx, int ty) { inCard[static_cast<std::size_t>(ty) * atlas.width + tx] = 1; });
+  std::size_t blocks = 0, flat = 0;
+  for (int by = 0; by + 8 <= atlas.height; by += 8)
+    for (int bx = 0; bx + 8 <= atlas.width; bx += 8) {
+      bool inside = true, same = true;
+      const std::uint8_t* first = &atlas.rgba[(static_cast<std::size_t>(by) * atlas.width + bx) * 4];
+      for (int y = by; y < by + 8; ++y)
+        for (int x = bx; x < bx + 8; ++x) {
+          const std::size_t at = static_cast<std::size_t>(y) * atlas.width + x;
+          inside = inside && inCard[at] != 0;
+          for (int channel = 0; channel < 3; ++channel) same = same && std::abs(atlas.rgba[at * 4 + channel] - first[channel]) <= 2;
+        }
+      if (!inside) continue;
+      ++blocks;
+      flat += same ? 1 : 0;
+    }
+  ASSERT_GT(blocks, 10000u);
+  EXPECT_LT(flat * 50, blocks) << flat << " of the " << blocks << " blocks inside the cards are flat";
 }
 
 // The cameras circle the old tree. A flat piece of its crown seen edge-on shows as a streak of
