@@ -6,10 +6,11 @@
 // turns the black round a leaf into near-black that the key misses. So nothing in the atlas
 // is keyed: round each sprite's leaves and bark the texels take them mirrored across the
 // edge, in shade, and further out the colour of the nearest foliage, which also keeps a
-// card's rim opaque in the small mip levels that blend it with what lies beside it. The cards give the trees their shape instead: each follows the outline of its
-// painted foliage in straight pieces a few texels long, and gaps between the clumps are
-// real gaps. The trees scattered over the hills, only ever seen from afar, are fewer
-// triangles: the cells of 4 x 4 JPEG blocks their foliage fills.
+// card's rim opaque in the small mip levels that blend it with what lies beside it. The
+// cards give the trees their shape instead: each follows the outline of its painted foliage
+// in straight pieces a few texels long, and gaps between the clumps are real gaps. The
+// trees scattered over the hills, only ever seen from afar, are fewer triangles: the cells
+// of 4 x 4 JPEG blocks their foliage fills.
 //
 // The old tree, which the cameras come closest to, has its trunk, roots, limbs and twigs as
 // closed tapered tubes, textured from a strip of bark in the atlas; its cards carry only the
@@ -407,9 +408,9 @@ std::vector<int> NearestMirrorable(const Painting& canvas, const Mask& coverage)
 // Hard edges, whole blocks. Coverage under a half is no part of the tree. An 8 x 8 block of the
 // JPEG with tree in it is kept; every other block of a sprite's cell takes the fill of the
 // nearest kept block (the block's own shadowed foliage colour), so nothing is left black for
-// the key. Near the tree, empty texels show its leaves and bark mirrored instead. No texel is dark in every channel, where JPEG could take it to
-// the keyed black, and nothing strays beyond its sprite's rectangle. The coverage left behind
-// marks the kept blocks.
+// the key. Near the tree, empty texels show its leaves and bark mirrored instead. No texel is
+// dark in every channel, where JPEG could take it to the keyed black, and nothing strays
+// beyond its sprite's rectangle. The coverage left behind marks the kept blocks.
 void Finish(Painting& canvas, Mask& coverage) {
   auto inSprite = [](int x, int y) {
     for (auto kind : {world::TreeKind::kOld, world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
@@ -481,12 +482,13 @@ void Finish(Painting& canvas, Mask& coverage) {
       c = fill[block];
       const int seed = nearest[static_cast<std::size_t>(y) * canvas.width() + x];
       const int qx = seed % canvas.width(), qy = seed / canvas.width();
-      if (seed >= 0 && (qx - x) * (qx - x) + (qy - y) * (qy - y) <= kRimReach * kRimReach) {
+      // Only the tree of this texel's own cell, never a neighbour's.
+      auto sameCell = [&](int ax, int ay) { return ax / kCell == x / kCell && ay / kCell == y / kCell; };
+      if (seed >= 0 && sameCell(qx, qy) && (qx - x) * (qx - x) + (qy - y) * (qy - y) <= kRimReach * kRimReach) {
         // Where the mirror finds an apple, a blossom or nothing, the nearest texel itself.
         const int mx = 2 * qx - x, my = 2 * qy - y;
-        const bool mirrored = mx >= 0 && my >= 0 && mx < canvas.width() && my < canvas.height() &&
-                              coverage.At(mx, my) >= 0.5 && mx / kCell == qx / kCell && my / kCell == qy / kCell &&
-                              IsMirrorable(painted.At(mx, my));
+        const bool mirrored = mx >= 0 && my >= 0 && mx < canvas.width() && my < canvas.height() && sameCell(mx, my) &&
+                              coverage.At(mx, my) >= 0.5 && IsMirrorable(painted.At(mx, my));
         c = (mirrored ? painted.At(mx, my) : painted.At(qx, qy)) * kRimShade;
       }
     }
