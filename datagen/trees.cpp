@@ -40,9 +40,10 @@ constexpr int kOutlineStep = 40;  // texels between the points of an orchard tre
 constexpr int kOldOutlineStep = 24;  // and of the old tree's, which the cameras come close to
 constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
 // Round a sprite's painted edge, as far as the cards' outlines reach beyond it (texels), its
-// leaves and bark are mirrored across the edge and shaded by this much.
+// leaves and bark are mirrored across the edge; further out, texels take a block's mean
+// colour. Either is shaded by this much, as foliage further in.
 constexpr int kRimReach = 96;
-constexpr double kRimShade = 0.8;
+constexpr double kFillShade = 0.8;
 // The old tree's bark, above its sprite in the first cell: x runs round a limb, y along it.
 // Whole blocks, clear of the cell's edges and of the sprite below.
 constexpr int kBarkX0 = 32, kBarkY0 = 24, kBarkX1 = 992, kBarkY1 = 136;
@@ -439,7 +440,7 @@ void Finish(Painting& canvas, Mask& coverage) {
           if (coverage.At(x, y) >= 0.5) sum = sum + canvas.At(x, y), ++count;
       if (count == 0) continue;
       kept[by * blocksX + bx] = true;
-      fill[by * blocksX + bx] = sum * (0.8 / count);
+      fill[by * blocksX + bx] = sum * (kFillShade / count);
     }
   // The orchard's sprites are kept in cells of 2 x 2 blocks: a cell with any block kept is
   // kept whole, its empty blocks filled with the colour of its kept ones, so that the trees
@@ -489,7 +490,7 @@ void Finish(Painting& canvas, Mask& coverage) {
         const int mx = 2 * qx - x, my = 2 * qy - y;
         const bool mirrored = mx >= 0 && my >= 0 && mx < canvas.width() && my < canvas.height() && sameCell(mx, my) &&
                               coverage.At(mx, my) >= 0.5 && IsMirrorable(painted.At(mx, my));
-        c = (mirrored ? painted.At(mx, my) : painted.At(qx, qy)) * kRimShade;
+        c = (mirrored ? painted.At(mx, my) : painted.At(qx, qy)) * kFillShade;
       }
     }
     // Bright enough in one channel at least that the JPEG never takes it near black.
