@@ -8,9 +8,7 @@
 // edge, in shade, and further out the colour of the nearest foliage, which also keeps a
 // card's rim opaque in the small mip levels that blend it with what lies beside it. The
 // cards give the trees their shape instead: each follows the outline of its painted foliage
-// in straight pieces a few texels long, and gaps between the clumps are real gaps. The
-// trees scattered over the hills, only ever seen from afar, are fewer triangles: the cells
-// of 4 x 4 JPEG blocks their foliage fills.
+// in straight pieces a few texels long, and gaps between the clumps are real gaps.
 //
 // The old tree, which the cameras come closest to, has its trunk, roots, limbs and twigs as
 // closed tapered tubes, textured from a strip of bark in the atlas; its cards carry only the
@@ -35,10 +33,8 @@ constexpr int kAtlas = 2048;
 constexpr int kCell = 1024;
 constexpr int kMargin = 32;  // border around every sprite, away from cell edges
 constexpr int kBlock = 8;    // a JPEG block
-constexpr int kOrchardUnit = 2;  // the orchard's sprites are kept in squares of this many blocks
 constexpr int kOutlineStep = 40;  // texels between the points of an orchard tree's outline
 constexpr int kOldOutlineStep = 24;  // and of the old tree's, which the cameras come close to
-constexpr double kFarTree = 44;  // beyond this distance from the orchard's middle, the scattered trees
 // Round a sprite's painted edge, as far as the cards' outlines reach beyond it (texels), its
 // leaves and bark are mirrored across the edge; further out, texels take a block's mean
 // colour. Either is shaded by this much, as foliage further in.
@@ -411,8 +407,8 @@ std::vector<int> NearestMirrorable(const Painting& canvas, const Mask& coverage)
 // nearest kept block (the block's own shadowed foliage colour), so nothing is left black for
 // the key. Near the tree, empty texels show its leaves and bark mirrored instead. No texel is
 // dark in every channel, where JPEG could take it to the keyed black, and nothing strays
-// beyond its sprite's rectangle. The coverage left behind marks the kept blocks.
-void Finish(Painting& canvas, Mask& coverage) {
+// beyond its sprite's rectangle. `coverage` is a copy: the outlines need it as painted.
+void Finish(Painting& canvas, Mask coverage) {
   auto inSprite = [](int x, int y) {
     for (auto kind : {world::TreeKind::kOld, world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
       const SpriteRect r = SpriteFor(kind);
@@ -442,29 +438,6 @@ void Finish(Painting& canvas, Mask& coverage) {
       kept[by * blocksX + bx] = true;
       fill[by * blocksX + bx] = sum * (kFillShade / count);
     }
-  // The orchard's sprites are kept in cells of 2 x 2 blocks: a cell with any block kept is
-  // kept whole, its empty blocks filled with the colour of its kept ones, so that the trees
-  // far away, drawn as the cells of 4 x 4 blocks kept whole, keep most of their canopy.
-  for (auto kind : {world::TreeKind::kApple, world::TreeKind::kBlossom, world::TreeKind::kYoung}) {
-    const SpriteRect r = SpriteFor(kind);
-    const int bx0 = static_cast<int>(r.x0) / kBlock, by0 = static_cast<int>(r.y0) / kBlock;
-    const int bx1 = static_cast<int>(r.x0 + r.width) / kBlock, by1 = static_cast<int>(r.y0 + r.height) / kBlock;
-    for (int cy = by0; cy < by1; cy += kOrchardUnit)
-      for (int cx = bx0; cx < bx1; cx += kOrchardUnit) {
-        Color sum{};
-        int count = 0;
-        for (int by = cy; by < std::min(cy + kOrchardUnit, by1); ++by)
-          for (int bx = cx; bx < std::min(cx + kOrchardUnit, bx1); ++bx)
-            if (kept[by * blocksX + bx]) sum = sum + fill[by * blocksX + bx], ++count;
-        if (count == 0) continue;
-        for (int by = cy; by < std::min(cy + kOrchardUnit, by1); ++by)
-          for (int bx = cx; bx < std::min(cx + kOrchardUnit, bx1); ++bx)
-            if (!kept[by * blocksX + bx]) {
-              kept[by * blocksX + bx] = true;
-              fill[by * blocksX + bx] = sum * (1.0 / count);
-            }
-      }
-  }
   // Nothing is keyed: the blocks without foliage take the colour of the nearest block with
   // some. Minified, a card's texels blend with their neighbours; were those keyed, the card's
   // rim would fade to nothing in the small mip levels and still write depth, hiding the trees
@@ -498,29 +471,6 @@ void Finish(Painting& canvas, Mask& coverage) {
     if (brightest < 0.2) c = brightest > 0 ? c * (0.2 / brightest) : Color{0.12, 0.2, 0.08};
     return c;
   });
-  for (int y = 0; y < coverage.height(); ++y)
-    for (int x = 0; x < coverage.width(); ++x)
-      coverage.At(x, y) = kept[static_cast<std::size_t>(y / kBlock) * blocksX + x / kBlock] ? 1.0f : 0.0f;
-}
-
-// The cells of `unit` x `unit` blocks of a sprite that are kept whole: the trees seen only
-// from afar lose their ragged rims.
-struct BlockRect {
-  int x0, y0, x1, y1;  // in blocks of the sprite, end exclusive
-};
-std::vector<BlockRect> WholeCells(const SpriteRect& r, const Mask& coverage, int unit) {
-  const int blockCols = static_cast<int>(r.width) / kBlock, blockRows = static_cast<int>(r.height) / kBlock;
-  std::vector<BlockRect> cells;
-  for (int y0 = 0; y0 < blockRows; y0 += unit)
-    for (int x0 = 0; x0 < blockCols; x0 += unit) {
-      const BlockRect cell{x0, y0, std::min(x0 + unit, blockCols), std::min(y0 + unit, blockRows)};
-      bool whole = true;
-      for (int by = cell.y0; by < cell.y1 && whole; ++by)
-        for (int bx = cell.x0; bx < cell.x1 && whole; ++bx)
-          whole = coverage.At(static_cast<int>(r.x0) + bx * kBlock, static_cast<int>(r.y0) + by * kBlock) >= 0.5f;
-      if (whole) cells.push_back(cell);
-    }
-  return cells;
 }
 
 // The outline of a sprite's painted foliage as convex pieces that tile it. The sprite is laid
@@ -612,20 +562,6 @@ CardShape ShapeOf(std::vector<Point> points, const std::vector<std::vector<int>>
   shape.triangles = TriangulateUnion(shape.points, polygons);
   return shape;
 }
-CardShape ShapeOf(const std::vector<BlockRect>& cells) {
-  std::vector<Point> points;
-  std::vector<std::vector<int>> polygons;
-  std::map<std::pair<int, int>, int> made;  // corners shared by the cells
-  auto corner = [&](int bx, int by) {
-    auto [it, fresh] = made.try_emplace({bx, by}, static_cast<int>(points.size()));
-    if (fresh) points.push_back({static_cast<double>(bx * kBlock), static_cast<double>(by * kBlock)});
-    return it->second;
-  };
-  for (const BlockRect& cell : cells)
-    polygons.push_back({corner(cell.x0, cell.y0), corner(cell.x1, cell.y0), corner(cell.x1, cell.y1), corner(cell.x0, cell.y1)});
-  return ShapeOf(std::move(points), polygons);
-}
-
 // The old tree's canopy as tiles of its card, each turned a little about its own upright
 // line. Three flat cards through one axis show, whenever one of them is seen edge-on, a
 // streak of squeezed foliage the height of the crown, and the cameras circle this tree.
@@ -676,26 +612,24 @@ Files MakeTrees() {
     std::vector<Branch> wood = PaintTree(canvas, coverage, kind, 0x7EE0 + static_cast<int>(kind));
     if (kind == TreeKind::kOld) oldWood = std::move(wood);
   }
-  const Mask painted = coverage;  // Finish cuts it to whole blocks
   Finish(canvas, coverage);
   PaintBarkStrip(canvas);
 
-  // The trees follow the outlines of their foliage, the old tree's finer; the ones scattered
-  // over the hills are the cells of 4 x 4 blocks kept whole (keeping the mesh within 16-bit
-  // indices). Either shape is the union of its pieces, triangulated afresh from its rim: the
-  // pieces meet corner to edge, and such seams let a pixel of what lies behind show through;
-  // a card with no vertex inside it also takes fewer triangles.
-  CardShape nearShapes[4], farShapes[4];
+  // The trees follow the outlines of their foliage, the old tree's finer. The orchard's outline
+  // is as coarse as it can be: coarser cells average the thin trunks away, and the crowns
+  // float. Each shape is the union of its pieces, triangulated afresh from its rim: the pieces
+  // meet corner to edge, and such seams let a pixel of what lies behind show through; a card
+  // with no vertex inside it also takes fewer triangles.
+  CardShape shapes[4];
   std::vector<CanopyTile> oldCanopy;
   for (TreeKind kind : kinds) {
     const SpriteRect r = SpriteFor(kind);
     if (kind == TreeKind::kOld) {
-      oldCanopy = CanopyTiles(OutlineOf(r, painted, kOldOutlineStep), r.width, kOldOutlineStep);
+      oldCanopy = CanopyTiles(OutlineOf(r, coverage, kOldOutlineStep), r.width, kOldOutlineStep);
       continue;
     }
-    Outline outline = OutlineOf(r, painted, kOutlineStep);
-    nearShapes[static_cast<int>(kind)] = ShapeOf(std::move(outline.points), outline.polygons);
-    farShapes[static_cast<int>(kind)] = ShapeOf(WholeCells(r, coverage, 4));
+    Outline outline = OutlineOf(r, coverage, kOutlineStep);
+    shapes[static_cast<int>(kind)] = ShapeOf(std::move(outline.points), outline.polygons);
   }
 
   MeshBuilder mesh;
@@ -751,8 +685,7 @@ Files MakeTrees() {
         }
         continue;
       }
-      const bool far = tree.x * tree.x + tree.y * tree.y > kFarTree * kFarTree;
-      lay((far ? farShapes : nearShapes)[static_cast<int>(tree.kind)]);
+      lay(shapes[static_cast<int>(tree.kind)]);
     }
   }
   return {{"tree.x", MeshFileBytes(mesh.Build())},

@@ -341,6 +341,23 @@ TEST(DataPack, TreeCardsShowNoFlatFill) {
   EXPECT_LT(flat * 50, blocks) << flat << " of the " << blocks << " blocks inside the cards are flat";
 }
 
+// A card follows its tree's outline averaged over cells of texels; cells too coarse for the
+// thin trunk leave the crown floating. So every tree, near or scattered far over the hills,
+// reaches down to the ground beneath it.
+TEST(DataPack, EveryTreeStandsOnTheGround) {
+  using namespace datagen::world;
+  const xfile::ReadResult trees = xfile::ReadMesh(PackFile("tree.x"));
+  ASSERT_TRUE(trees.value) << trees.error;
+  for (const Tree& tree : Trees()) {
+    const double ground = TerrainHeight(tree.x, tree.y);
+    double lowest = HUGE_VAL;
+    for (const d3d8::Vertex& v : trees.value->vertices)
+      if (std::hypot(v.position.x - tree.x, v.position.y - tree.y) < TreeWidth(tree) / 4)
+        lowest = std::min<double>(lowest, v.position.z);
+    EXPECT_LT(lowest - ground, 0.02 * tree.height) << "the tree at " << tree.x << "," << tree.y;
+  }
+}
+
 // The cameras circle the old tree. A flat piece of its crown seen edge-on shows as a streak of
 // squeezed foliage, so no heading may see much of the crown so: the share of the tree's area
 // (crown, wood and all) in faces within 5 degrees of edge-on, heading by heading round it.
