@@ -319,8 +319,18 @@ void AddOldTreeWood(MeshBuilder& mesh, const world::Tree& tree, const std::vecto
     SmoothPath(path, radii, 3);
     if (b != 0) {
       radii.back() = 0;  // a limb, root or twig ends in a point
-    } else {  // the trunk's top, where the limbs fork, closed by a low cone
-      path.push_back(path.back() + Vec3{0, 0, radii.back() * 0.5});
+    } else {
+      // The trunk's top, where the limbs fork, is closed by a dome: the rim of a low cone
+      // showed as a ring round the fork.
+      const Vec3 top = path.back();
+      const double radius = radii.back();
+      for (double angle : {0.35, 0.7, 1.05, 1.4}) {
+        double up, out;
+        dm::SinCos(angle, up, out);
+        path.push_back(top + Vec3{0, 0, radius * up});
+        radii.push_back(radius * out);
+      }
+      path.push_back(top + Vec3{0, 0, radius});
       radii.push_back(0);
     }
     mesh.Tube(path, radii, sides, bark, Normalize(Vec3{-s, c, 0}));
