@@ -8,7 +8,8 @@
 // edge, in shade, and further out the colour of the nearest foliage, which also keeps a
 // card's rim opaque in the small mip levels that blend it with what lies beside it. The
 // cards give the trees their shape instead: each follows the outline of its painted foliage
-// in straight pieces a few texels long, and gaps between the clumps are real gaps.
+// in straight pieces a few texels long, and gaps between the clumps are real gaps. An
+// orchard tree's trunk is a tube up to the fork, where the limbs painted on its cards take over.
 //
 // The old tree, which the cameras come closest to, has its trunk, roots, limbs and twigs as
 // closed tapered tubes, textured from a strip of bark in the atlas; its cards carry only the
@@ -40,9 +41,16 @@ constexpr int kOldOutlineStep = 24;  // and of the old tree's, which the cameras
 // colour. Either is shaded by this much, as foliage further in.
 constexpr int kRimReach = 96;
 constexpr double kFillShade = 0.8;
-// The old tree's bark, above its sprite in the first cell: x runs round a limb, y along it.
-// Whole blocks, clear of the cell's edges and of the sprite below.
-constexpr int kBarkX0 = 32, kBarkY0 = 24, kBarkX1 = 992, kBarkY1 = 136;
+// Strips of bark for the tubes: x runs round a limb, y along it. Whole blocks, clear of the
+// cells' edges and of the sprites: the old tree's above its sprite in the first cell, the
+// orchard's in the margin left of the apple tree.
+struct BarkStrip {
+  int x0, y0, x1, y1;
+  Color colour;
+  UvRect Cell() const { return {(x0 + 4.0) / kAtlas, (y0 + 4.0) / kAtlas, (x1 - 4.0) / kAtlas, (y1 - 4.0) / kAtlas}; }
+};
+const BarkStrip kOldBark{32, 24, 992, 136, Hex(0x5A4A3C)};
+const BarkStrip kOrchardBark{1048, 32, 1104, 992, Hex(0x6A5240)};
 
 struct SpriteRect {
   double x0, y0, width, height;  // pixels
@@ -138,7 +146,10 @@ std::vector<Branch> PaintTree(Painting& canvas, Mask& coverage, world::TreeKind 
   // Trunk and limbs.
   std::vector<Branch> wood;
   const double trunkWidth = r.width * (old ? 0.13 : (young ? 0.035 : 0.065));
-  const Point fork = at(0.5 + random.Range(-0.03, 0.03), forkY);
+  // An orchard tree's trunk is a tube on the upright line where its two cards cross, so its
+  // limbs fork from there on both.
+  const double forkShift = random.Range(-0.03, 0.03);
+  const Point fork = at(0.5 + (old ? forkShift : 0), forkY);
   wood.push_back(Limb({cx, base + 2}, fork, trunkWidth, trunkWidth * 0.75, random, old ? 0.05 : 0.02));
   if (old) {  // a gnarled foot: roots spreading at the base and diving into the ground
     wood.push_back(Limb({cx - trunkWidth * 0.3, base - 4}, {cx - trunkWidth * 1.1, base + 16}, trunkWidth * 0.5, trunkWidth * 0.2, random, 0.1));
@@ -159,7 +170,7 @@ std::vector<Branch> PaintTree(Painting& canvas, Mask& coverage, world::TreeKind 
       wood.push_back(Limb(from, twig, trunkWidth * 0.2, trunkWidth * 0.06, random, 0.1));
     }
   }
-  if (!old) PaintBark(painter, wood, Hex(0x6A5240), cx);
+  if (!old) PaintBark(painter, {wood.begin() + 1, wood.end()}, kOrchardBark.colour, cx);
 
   // Foliage: clusters from back to front, each a round mass with leafy speckle. The light
   // comes from above and slightly right.
@@ -245,15 +256,14 @@ std::vector<Branch> PaintTree(Painting& canvas, Mask& coverage, world::TreeKind 
   return wood;
 }
 
-// The bark strip: grain drawn out along y, the length of a limb, fine across it; bright enough
+// A bark strip: grain drawn out along y, the length of a limb, fine across it; bright enough
 // that no texel is near black.
-void PaintBarkStrip(Painting& canvas) {
-  const Color bark = Hex(0x5A4A3C);
+void PaintBarkStrip(Painting& canvas, const BarkStrip& strip) {
   canvas.Shade([&](int x, int y, Color c) {
-    if (x < kBarkX0 || x >= kBarkX1 || y < kBarkY0 || y >= kBarkY1) return c;
+    if (x < strip.x0 || x >= strip.x1 || y < strip.y0 || y >= strip.y1) return c;
     const double grain = ValueNoise2(x / 2.5, y / 18.0, 61);
     const double furrow = ValueNoise2(x / 9.0, y / 40.0, 63);
-    return bark * (0.7 + 0.35 * grain + 0.25 * furrow);
+    return strip.colour * (0.7 + 0.35 * grain + 0.25 * furrow);
   });
 }
 
@@ -278,6 +288,21 @@ void SmoothPath(std::vector<Vec3>& path, std::vector<double>& radii, int pieces)
   radii.swap(curveRadii);
 }
 
+// Closes the upper end of a trunk's tube with a dome of `rings` rings and a point, where the
+// limbs fork: the rim of a low cone showed as a ring round the fork.
+void CloseWithDome(std::vector<Vec3>& path, std::vector<double>& radii, int rings) {
+  const Vec3 top = path.back();
+  const double radius = radii.back();
+  for (int i = 1; i <= rings; ++i) {
+    double up, out;
+    dm::SinCos(dm::kHalfPi * i / (rings + 1), up, out);
+    path.push_back(top + Vec3{0, 0, radius * up});
+    radii.push_back(radius * out);
+  }
+  path.push_back(top + Vec3{0, 0, radius});
+  radii.push_back(0);
+}
+
 // The old tree's wood as tubes. A branch painted on the sprite is set upright in the plane of
 // one of the tree's cards, so that it reaches the foliage painted round its tip there: the
 // limbs take the cards in turn, each twig the card of its limb.
@@ -288,8 +313,7 @@ void AddOldTreeWood(MeshBuilder& mesh, const world::Tree& tree, const std::vecto
   const double ground = world::TerrainHeight(tree.x, tree.y) - 0.25;
   const std::vector<double> angles = world::TreeQuadAngles(tree);
   const double perPixel = width / r.width;
-  const UvRect bark{(kBarkX0 + 4.0) / kAtlas, (kBarkY0 + 4.0) / kAtlas, (kBarkX1 - 4.0) / kAtlas,
-                    (kBarkY1 - 4.0) / kAtlas};
+  const UvRect bark = kOldBark.Cell();
   // wood: the trunk, two roots, then each limb followed by its twigs.
   const int twigsPerLimb = 3;
   for (std::size_t b = 0; b < wood.size(); ++b) {
@@ -320,21 +344,27 @@ void AddOldTreeWood(MeshBuilder& mesh, const world::Tree& tree, const std::vecto
     if (b != 0) {
       radii.back() = 0;  // a limb, root or twig ends in a point
     } else {
-      // The trunk's top, where the limbs fork, is closed by a dome: the rim of a low cone
-      // showed as a ring round the fork.
-      const Vec3 top = path.back();
-      const double radius = radii.back();
-      for (double angle : {0.35, 0.7, 1.05, 1.4}) {
-        double up, out;
-        dm::SinCos(angle, up, out);
-        path.push_back(top + Vec3{0, 0, radius * up});
-        radii.push_back(radius * out);
-      }
-      path.push_back(top + Vec3{0, 0, radius});
-      radii.push_back(0);
+      CloseWithDome(path, radii, 4);
     }
     mesh.Tube(path, radii, sides, bark, Normalize(Vec3{-s, c, 0}));
   }
+}
+
+// An orchard tree's trunk as a tube from the ground up to its fork, where the limbs painted
+// on its cards take over: a trunk painted on two crossed cards shows flat close up, and
+// twice. It stands straight on the upright line where the cards cross, tapering evenly, so
+// its two ends carry it.
+void AddOrchardTrunk(MeshBuilder& mesh, const world::Tree& tree, const Branch& trunk) {
+  const SpriteRect r = SpriteFor(tree.kind);
+  const double perPixel = world::TreeWidth(tree) / r.width;
+  const double ground = world::TerrainHeight(tree.x, tree.y) - 0.25;
+  auto at = [&](Point p) { return Vec3{tree.x, tree.y, ground + (tree.height + 0.25) * (1 - (p.y - r.y0) / r.height)}; };
+  std::vector<Vec3> path{at(trunk.points.front()), at(trunk.points.back())};
+  std::vector<double> radii{0.5 * perPixel * trunk.width0, 0.5 * perPixel * trunk.width1};
+  CloseWithDome(path, radii, 1);
+  double s, c;
+  dm::SinCos(world::TreeQuadAngles(tree)[0], s, c);
+  mesh.Tube(path, radii, 6, kOrchardBark.Cell(), Vec3{-s, c, 0});
 }
 
 // Gives every block of the sprites' atlas cells that is not kept the fill of the nearest kept
@@ -618,16 +648,18 @@ Files MakeTrees() {
   Mask coverage(kAtlas, kAtlas);
   const TreeKind kinds[] = {TreeKind::kOld, TreeKind::kApple, TreeKind::kBlossom, TreeKind::kYoung};
   std::vector<Branch> oldWood;
+  Branch trunks[4];  // of the orchard's kinds
   for (TreeKind kind : kinds) {
     std::vector<Branch> wood = PaintTree(canvas, coverage, kind, 0x7EE0 + static_cast<int>(kind));
     if (kind == TreeKind::kOld) oldWood = std::move(wood);
+    else trunks[static_cast<int>(kind)] = wood.front();
   }
   Finish(canvas, coverage);
-  PaintBarkStrip(canvas);
+  PaintBarkStrip(canvas, kOldBark);
+  PaintBarkStrip(canvas, kOrchardBark);
 
-  // The trees follow the outlines of their foliage, the old tree's finer. The orchard's outline
-  // is as coarse as it can be: coarser cells average the thin trunks away, and the crowns
-  // float. Each shape is the union of its pieces, triangulated afresh from its rim: the pieces
+  // The trees follow the outlines of their foliage and painted limbs, the old tree's finer.
+  // Each shape is the union of its pieces, triangulated afresh from its rim: the pieces
   // meet corner to edge, and such seams let a pixel of what lies behind show through; a card
   // with no vertex inside it also takes fewer triangles.
   CardShape shapes[4];
@@ -644,10 +676,11 @@ Files MakeTrees() {
 
   MeshBuilder mesh;
   mesh.AddMaterial("Treemaps.jpg");
-  // The old tree's wood first: it is opaque, and the cards drawn after it blend their edges
-  // over it.
-  for (const world::Tree& tree : world::Trees())
+  // The wood first: it is opaque, and the cards drawn after it blend their edges over it.
+  for (const world::Tree& tree : world::Trees()) {
     if (tree.kind == TreeKind::kOld) AddOldTreeWood(mesh, tree, oldWood);
+    else AddOrchardTrunk(mesh, tree, trunks[static_cast<int>(tree.kind)]);
+  }
   const Vec3 up = Normalize({0, 0.25, 1});  // the sprites are shaded as seen from the light
   Random shifts(0x7EE7);  // how far the old tree's canopy tiles stand off their cards
   for (const world::Tree& tree : world::Trees()) {

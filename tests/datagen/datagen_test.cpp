@@ -341,9 +341,9 @@ TEST(DataPack, TreeCardsShowNoFlatFill) {
   EXPECT_LT(flat * 50, blocks) << flat << " of the " << blocks << " blocks inside the cards are flat";
 }
 
-// A card follows its tree's outline averaged over cells of texels; cells too coarse for the
-// thin trunk leave the crown floating. So every tree, near or scattered far over the hills,
-// reaches down to the ground beneath it.
+// Every tree, near or scattered far over the hills, reaches down to the ground beneath it: a
+// crown without its trunk floats (as when a card's outline, averaged over cells of texels,
+// loses a thin painted trunk, or a trunk's tube is left out).
 TEST(DataPack, EveryTreeStandsOnTheGround) {
   using namespace datagen::world;
   const xfile::ReadResult trees = xfile::ReadMesh(PackFile("tree.x"));
