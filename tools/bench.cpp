@@ -12,6 +12,7 @@
 #include "tools/args.h"
 #include "tools/command.h"
 #include "tools/demo_session.h"
+#include "tools/standard_output.h"
 
 namespace orchard {
 
@@ -149,7 +150,7 @@ int RunBench(std::span<const std::string_view> args) {
       frame.median > 0 ? 1000.0 / frame.median : 0.0, Summarise(stateTimes).median, Summarise(submitTimes).median,
       Summarise(waitTimes).median, Summarise(draws).median, Summarise(triangles).median, floor.median, floor.p95,
       floor.median > 0 ? frame.median / floor.median : 0.0);
-  return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+  return StandardOutputWritten("bench") ? kExitOk : kExitFailure;
 }
 
 }  // namespace orchard

@@ -8,6 +8,7 @@
 #include "tools/args.h"
 #include "tools/command.h"
 #include "tools/demo_session.h"
+#include "tools/standard_output.h"
 
 namespace orchard {
 
@@ -47,7 +48,7 @@ int RunTrace(std::span<const std::string_view> args) {
     recorder->RecordFrame(t);
     RenderFrame(t);
   }
-  return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+  return StandardOutputWritten("trace") ? kExitOk : kExitFailure;
 }
 
 }  // namespace orchard

@@ -9,6 +9,7 @@
 #include "platform/d3dx/xfile.h"
 #include "tools/args.h"
 #include "tools/command.h"
+#include "tools/standard_output.h"
 
 namespace orchard {
 
@@ -124,7 +125,7 @@ int RunXinfo(std::span<const std::string_view> args) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
   }
-  if (std::fflush(stdout) != 0) return kExitFailure;
+  if (!StandardOutputWritten("xinfo")) return kExitFailure;
   return allRead ? kExitOk : kExitFailure;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The orchard tool's command line: help, unknown commands and bad arguments.
+# The orchard tool's command line: help, unknown commands, bad arguments, and results it
+# cannot write.
 set -u
 orchard=$1
 . "$(dirname "$0")/lib.sh"
@@ -25,4 +26,11 @@ work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 "$orchard" trace --root "$work" -1 >"$work/b" 2>/dev/null || fail "trace -1 failed"
 cmp -s "$work/a" "$work/b" || fail "trace -1 and trace -- -1 differ"
 grep -q '"op":"Frame","t":-1' "$work/a" || fail "no frame line for t = -1"
+
+# A result that cannot reach the standard output (here one open only for reading, as a full
+# disk would refuse it) fails the command, and says why.
+err=$("$orchard" trace --root "$work" -- 0 2>&1 1</dev/null); code=$?
+[ "$code" = 1 ] || fail "trace into an unwritable output exited $code, not 1"
+printf '%s\n' "$err" | grep -q '^orchard trace: cannot write the standard output: Bad file descriptor$' ||
+  fail "trace into an unwritable output did not say why: $err"
 echo "orchard command line: ok"

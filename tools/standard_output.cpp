@@ -1,0 +1,20 @@
+#include "tools/standard_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace orchard {
+
+bool StandardOutputWritten(std::string_view command) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  const int reason = errno;
+  if (flushed && !std::ferror(stdout)) return true;
+  // A write that failed before the last flush left only its mark, not its reason.
+  std::fprintf(stderr, "orchard %.*s: cannot write the standard output%s%s\n", static_cast<int>(command.size()),
+               command.data(), flushed ? "" : ": ", flushed ? "" : std::strerror(reason));
+  return false;
+}
+
+}  // namespace orchard
