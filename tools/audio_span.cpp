@@ -4,10 +4,10 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "platform/sound/mp3_decoder.h"
+#include "tools/file_writer.h"
 #include "tools/frame_clock.h"
 
 namespace orchard {
@@ -86,7 +86,8 @@ void KeepFrames(PcmAudio& audio, std::int64_t frames) {
 
 Status WriteWav(const std::string& path, const PcmAudio& audio) {
   const std::uint64_t dataBytes = audio.samples.size() * sizeof(std::int16_t);
-  if (dataBytes > 0xFFFFFFFFull - 36) return Status::Failure("the audio is too long for a WAV file");
+  if (dataBytes > 0xFFFFFFFFull - 36)
+    return Status::Failure("cannot write " + path + ": the audio is too long for a WAV file");
   const std::uint32_t blockAlign = static_cast<std::uint32_t>(audio.channels) * 2;
   std::vector<std::uint8_t> header;
   header.reserve(44);
@@ -105,14 +106,9 @@ Status WriteWav(const std::string& path, const PcmAudio& audio) {
   tag("data");
   PutLe(header, static_cast<std::uint32_t>(dataBytes), 4);
 
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
   // Samples are stored little-endian, as this machine keeps them.
   static_assert(std::endian::native == std::endian::little);
-  out.write(reinterpret_cast<const char*>(audio.samples.data()), static_cast<std::streamsize>(dataBytes));
-  out.close();
-  if (!out) return Status::Failure("cannot write " + path);
-  return Status::Ok();
+  return WriteWholeFile(path, {header, {reinterpret_cast<const std::uint8_t*>(audio.samples.data()), dataBytes}});
 }
 
 }  // namespace orchard

@@ -66,10 +66,10 @@ int RunFrame(std::span<const std::string_view> args) {
     RestoreSceneStateAt(t);
     RenderFrame(t);
     const std::string file = OutputFor(output, t, times.size() > 1);
-    const Status written =
-        gl->ReadBackBuffer(picture) ? WritePng(file, picture, false) : Status::Failure("cannot read the frame back");
+    const Status written = gl->ReadBackBuffer(picture) ? WritePng(file, picture, false)
+                                                       : Status::Failure("cannot read back the frame for " + file);
     if (!written) {
-      std::fprintf(stderr, "orchard frame: cannot write %s: %s\n", file.c_str(), written.error.c_str());
+      std::fprintf(stderr, "orchard frame: %s\n", written.error.c_str());
       return kExitFailure;
     }
   }

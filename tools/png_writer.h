@@ -9,7 +9,7 @@
 namespace orchard {
 
 // Writes the picture as 8-bit RGB (its alpha dropped: a back buffer has none) or RGBA.
-// The same picture always gives the same bytes.
+// The same picture always gives the same bytes. A failure names the file.
 Status WritePng(const std::string& path, const d3dx::Image& image, bool keepAlpha);
 
 }  // namespace orchard

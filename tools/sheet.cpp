@@ -69,7 +69,7 @@ int RunSheet(std::span<const std::string_view> args) {
     captions.push_back(Caption(t));
   }
   if (const Status written = WritePng(output, ContactSheet(frames, captions, columns), false); !written) {
-    std::fprintf(stderr, "orchard sheet: cannot write %s: %s\n", output.c_str(), written.error.c_str());
+    std::fprintf(stderr, "orchard sheet: %s\n", written.error.c_str());
     return kExitFailure;
   }
   return kExitOk;

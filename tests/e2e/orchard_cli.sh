@@ -33,4 +33,8 @@ err=$("$orchard" trace --root "$work" -- 0 2>&1 1</dev/null); code=$?
 [ "$code" = 1 ] || fail "trace into an unwritable output exited $code, not 1"
 printf '%s\n' "$err" | grep -q '^orchard trace: cannot write the standard output: Bad file descriptor$' ||
   fail "trace into an unwritable output did not say why: $err"
+"$orchard" frame --root "$work" --size 64x48 -o "$work/no/such/f.png" 0 >/dev/null 2>"$work/err"
+[ $? = 1 ] || fail "frame into a missing folder did not fail"
+grep -qx "orchard frame: cannot write $work/no/such/f.png: No such file or directory" "$work/err" ||
+  fail "frame into a missing folder did not say why: $(cat "$work/err")"
 echo "orchard command line: ok"

@@ -48,7 +48,7 @@ case "$target" in
     ;;
   mp3)
     sources=("$src/platform/sound/mp3_decoder.cpp" "$src/platform/sound/transcoder.cpp"
-             "$src/platform/win32/bounded_file.cpp" "$src/tools/audio_span.cpp")
+             "$src/platform/win32/bounded_file.cpp" "$src/tools/audio_span.cpp" "$src/tools/file_writer.cpp")
     read -r -a sdl <<<"$(pkg-config --cflags --libs sdl2)"
     libs=(-lmpg123 "${sdl[@]}")
     cp "$src"/tests/fixtures/mp3/*.mp3 "$work/seeds/"

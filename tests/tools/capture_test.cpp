@@ -173,9 +173,10 @@ TEST_F(AudioFiles, WavHoldsTheSamplesBehindAStandardHeader) {
   EXPECT_EQ(bytes[44], 1);
   EXPECT_EQ(bytes[45], 0);
 
-  const Status unwritable = orchard::WriteWav((work / "no" / "such" / "b.wav").string(), audio);
+  const std::string nowhere = (work / "no" / "such" / "b.wav").string();
+  const Status unwritable = orchard::WriteWav(nowhere, audio);
   EXPECT_FALSE(unwritable);
-  EXPECT_FALSE(unwritable.error.empty());
+  EXPECT_EQ(unwritable.error, "cannot write " + nowhere + ": No such file or directory");
 }
 
 TEST_F(AudioFiles, MusicDecodesAtItsOwnFormatOrExplainsWhyNot) {
