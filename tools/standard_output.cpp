@@ -12,8 +12,9 @@ bool StandardOutputWritten(std::string_view command) {
   const int reason = errno;
   if (flushed && !std::ferror(stdout)) return true;
   // A write that failed before the last flush left only its mark, not its reason.
+  const bool known = !flushed && reason != 0;
   std::fprintf(stderr, "orchard %.*s: cannot write the standard output%s%s\n", static_cast<int>(command.size()),
-               command.data(), flushed ? "" : ": ", flushed ? "" : std::strerror(reason));
+               command.data(), known ? ": " : "", known ? std::strerror(reason) : "");
   return false;
 }
 
