@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/diagnostics/diagnostics.h"
 #include "tools/args.h"
 #include "tools/command.h"
+#include "tools/file_writer.h"
 #include "datagen/pack.h"
 #include "datagen/pack_manifest.h"
 #include "datagen/pack_writer.h"
@@ -58,12 +58,6 @@ std::vector<std::string> SplitList(const std::string& text) {
   return items;
 }
 
-bool WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
-}
-
 int CheckPack(const std::filesystem::path& dataDir) {
   const datagen::PackCheck check = datagen::CheckPack(dataDir);
   switch (check.state) {
@@ -87,12 +81,21 @@ int CheckPack(const std::filesystem::path& dataDir) {
 int WriteResources(const std::string& directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
+  if (error) {
+    diagnostics::Report("datagen", "cannot make " + directory + ": " + error.message());
+    return kExitFailure;
+  }
   const std::filesystem::path dir(directory);
   const auto title = datagen::MakeTitleBitmap();
   const auto icon = datagen::MakeIconFile();
-  if (error || title.empty() || icon.empty() || !WriteBytes(dir / "title_104.bmp", title) ||
-      !WriteBytes(dir / "icon_102.ico", icon)) {
-    std::fprintf(stderr, "orchard datagen: cannot write the resources into %s\n", directory.c_str());
+  if (title.empty() || icon.empty()) {
+    diagnostics::Report("datagen", "cannot make the title bitmap and the icon");
+    return kExitFailure;
+  }
+  Status written = WriteWholeFile((dir / "title_104.bmp").string(), {title});
+  if (written) written = WriteWholeFile((dir / "icon_102.ico").string(), {icon});
+  if (!written) {
+    diagnostics::Report("datagen", written.error);
     return kExitFailure;
   }
   return kExitOk;
