@@ -2,7 +2,10 @@
 // against a floor of frames that only clear and present.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "platform/d3d8/gl_device.h"
@@ -12,6 +15,7 @@
 #include "tools/args.h"
 #include "tools/command.h"
 #include "tools/demo_session.h"
+#include "tools/file_writer.h"
 #include "tools/standard_output.h"
 
 namespace orchard {
@@ -30,12 +34,14 @@ const CommandTable kBenchTable{
     "   \"fps\":…,\"state_ms\":…,\"submit_ms\":…,\"wait_ms\":…,\"draws\":…,\"triangles\":…,\n"
     "   \"floor_median_ms\":…,\"floor_p95_ms\":…,\"ratio\":median_ms/floor_median_ms}\n"
     "where state_ms, submit_ms, wait_ms, draws and triangles (those submitted to the GL) are\n"
-    "medians per frame.\n",
+    "medians per frame. --per-frame FILE also writes every frame's figures, a line each, as\n"
+    "tab-separated columns under a header line, to find the shots where the time goes.\n",
     .options = {option::Root(), option::Size("800x600"),
                 WholeOption("frames", "N", 1, 1000000, "frames spread over the timeline (default: 300)"),
                 ValueOption("from", ValueType::Time, "MS", "the first frame of a stretch"),
                 ValueOption("to", ValueType::Time, "MS", "the end of the stretch, not included"),
                 WholeOption("step", "MS", 1, 294000, "milliseconds between frames of the stretch (default: 17)"),
+                ValueOption("per-frame", ValueType::Path, "FILE", "write each frame's figures to FILE (tab-separated)"),
                 FlagOption("whole-meshes", "submit every triangle of each drawn subset, also the parts of a mesh\n"
                                            "wholly outside the view (to compare)")},
 };
@@ -64,6 +70,35 @@ Timing Summarise(std::vector<double> times) {
 }
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// What one timed frame cost.
+struct FrameFigures {
+  std::int32_t time = 0;  // the demo clock it shows
+  double frameMs = 0, stateMs = 0, submitMs = 0, waitMs = 0;
+  int draws = 0;
+  std::size_t triangles = 0;
+};
+
+// One column of the frames' figures, for its median and p95.
+template <typename Value>
+std::vector<double> Column(std::span<const FrameFigures> frames, Value FrameFigures::*member) {
+  std::vector<double> column;
+  column.reserve(frames.size());
+  for (const FrameFigures& f : frames) column.push_back(static_cast<double>(f.*member));
+  return column;
+}
+
+// A line per frame under a header: tab-separated, for a spreadsheet or a plot.
+std::string PerFrameTable(std::span<const FrameFigures> frames) {
+  std::string table = "time_ms\tframe_ms\tstate_ms\tsubmit_ms\twait_ms\tdraws\ttriangles\n";
+  char line[160];
+  for (const FrameFigures& f : frames) {
+    std::snprintf(line, sizeof line, "%d\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%zu\n", f.time, f.frameMs, f.stateMs,
+                  f.submitMs, f.waitMs, f.draws, f.triangles);
+    table += line;
+  }
+  return table;
+}
 
 }  // namespace
 
@@ -109,8 +144,7 @@ int RunBench(std::span<const std::string_view> args) {
 
   // A stretch starts where a run that reached it would be; its frames then follow on.
   if (from) RestoreSceneStateAt(*from);
-  std::vector<double> frameTimes(times.size()), stateTimes(times.size()), submitTimes(times.size()),
-      waitTimes(times.size()), draws(times.size()), triangles(times.size());
+  std::vector<FrameFigures> figures(times.size());
   gl->MeasureCosts(true);
   gl->TakeCosts();
   for (std::size_t i = 0; i < times.size(); ++i) {
@@ -120,13 +154,9 @@ int RunBench(std::span<const std::string_view> args) {
     const auto submitted = Clock::now();
     gl->Finish();
     const auto finished = Clock::now();
-    frameTimes[i] = Milliseconds(finished - start);
-    waitTimes[i] = Milliseconds(finished - submitted);
     const d3d8::OpenGlDevice::CostSplit split = gl->TakeCosts();
-    stateTimes[i] = split.stateMs;
-    submitTimes[i] = split.submitMs;
-    draws[i] = split.draws;
-    triangles[i] = static_cast<double>(split.triangles);
+    figures[i] = {times[i], Milliseconds(finished - start), split.stateMs, split.submitMs,
+                  Milliseconds(finished - submitted), split.draws, split.triangles};
   }
   gl->MeasureCosts(false);
   std::vector<double> floorTimes(static_cast<std::size_t>(frames));
@@ -140,15 +170,27 @@ int RunBench(std::span<const std::string_view> args) {
     floorTimes[static_cast<std::size_t>(i)] = Milliseconds(Clock::now() - start);
   }
 
-  const Timing frame = Summarise(frameTimes);
+  if (const auto perFrame = parsed.Text("per-frame")) {
+    const std::string table = PerFrameTable(figures);
+    const Status written =
+        WriteWholeFile(*perFrame, {{reinterpret_cast<const std::uint8_t*>(table.data()), table.size()}});
+    if (!written) {
+      std::fprintf(stderr, "orchard bench: %s\n", written.error.c_str());
+      return kExitFailure;
+    }
+  }
+
+  const Timing frame = Summarise(Column(figures, &FrameFigures::frameMs));
   const Timing floor = Summarise(floorTimes);
   std::printf(
       "{\"size\":\"%dx%d\",\"from\":%d,\"to\":%d,\"frames\":%d,\"median_ms\":%.3f,\"p95_ms\":%.3f,"
       "\"fps\":%.1f,\"state_ms\":%.3f,\"submit_ms\":%.3f,\"wait_ms\":%.3f,\"draws\":%.0f,\"triangles\":%.0f,"
       "\"floor_median_ms\":%.3f,\"floor_p95_ms\":%.3f,\"ratio\":%.2f}\n",
       options.width, options.height, times.front(), times.back(), frames, frame.median, frame.p95,
-      frame.median > 0 ? 1000.0 / frame.median : 0.0, Summarise(stateTimes).median, Summarise(submitTimes).median,
-      Summarise(waitTimes).median, Summarise(draws).median, Summarise(triangles).median, floor.median, floor.p95,
+      frame.median > 0 ? 1000.0 / frame.median : 0.0, Summarise(Column(figures, &FrameFigures::stateMs)).median,
+      Summarise(Column(figures, &FrameFigures::submitMs)).median, Summarise(Column(figures, &FrameFigures::waitMs)).median,
+      Summarise(Column(figures, &FrameFigures::draws)).median,
+      Summarise(Column(figures, &FrameFigures::triangles)).median, floor.median, floor.p95,
       floor.median > 0 ? frame.median / floor.median : 0.0);
   return StandardOutputWritten("bench") ? kExitOk : kExitFailure;
 }

@@ -37,4 +37,17 @@ printf '%s\n' "$err" | grep -q '^orchard trace: cannot write the standard output
 [ $? = 1 ] || fail "frame into a missing folder did not fail"
 grep -qx "orchard frame: cannot write $work/no/such/f.png: No such file or directory" "$work/err" ||
   fail "frame into a missing folder did not say why: $(cat "$work/err")"
+
+# bench --per-frame: a header, then a line per timed frame, at the frames' demo times.
+"$orchard" bench --root "$work" --size 64x48 --frames 3 --per-frame "$work/frames.tsv" >"$work/bench.json" 2>/dev/null ||
+  fail "bench --per-frame failed"
+grep -q '"frames":3,' "$work/bench.json" || fail "bench did not time 3 frames: $(cat "$work/bench.json")"
+[ "$(head -n 1 "$work/frames.tsv")" = "$(printf 'time_ms\tframe_ms\tstate_ms\tsubmit_ms\twait_ms\tdraws\ttriangles')" ] ||
+  fail "bench --per-frame header: $(head -n 1 "$work/frames.tsv")"
+[ "$(tail -n +2 "$work/frames.tsv" | cut -f 1 | tr '\n' ' ')" = "0 98000 196000 " ] ||
+  fail "bench --per-frame times: $(cat "$work/frames.tsv")"
+"$orchard" bench --root "$work" --size 64x48 --frames 3 --per-frame "$work/no/such/f.tsv" >/dev/null 2>"$work/err"
+[ $? = 1 ] || fail "bench --per-frame into a missing folder did not fail"
+grep -qx "orchard bench: cannot write $work/no/such/f.tsv: No such file or directory" "$work/err" ||
+  fail "bench --per-frame into a missing folder did not say why: $(cat "$work/err")"
 echo "orchard command line: ok"
