@@ -32,6 +32,7 @@ start_server() {
   for _ in $(seq 100); do [ -s "$numbers" ] && break; sleep 0.1; done
   [ -s "$numbers" ] || fail "Xvfb did not start at $1"
   export DISPLAY=:$(cat "$numbers")
+  wait_for 10 xdotool getdisplaygeometry || fail "the X server at $1 takes no connections"
 }
 
 stop_server() {
@@ -39,16 +40,28 @@ stop_server() {
   server=
 }
 
+# The settings dialog is up, or the program has ended without it.
+dialog_or_ended() { window_named "$caption" || ! kill -0 "$1" 2>/dev/null; }
+
 # run_case SCREEN CHOICE_Y MODE: the dialog's radio button at CHOICE_Y dialog units, START,
 # then the checks on the full-screen demo.
 run_case() {
   local screen=$1 choice_y=$2 mode=$3
   local sw=${screen%x*} sh=${screen#*x}
   start_server "$screen"
-  (cd "$work/root" && exec env ORCHARD_TIMING=1 ORCHARD_MESSAGEBOX=stderr SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
-    LIBGL_ALWAYS_SOFTWARE=1 "$program") 2>"$work/stderr" &
-  pid=$!
-  wait_for 20 window_named "$caption" || fail "$screen/$mode: no settings dialog: $(cat "$work/stderr")"
+  # A program whose connection to a just-started X server failed says "no display" and ends
+  # (this happens now and then under Xvfb); it is started again, twice at most.
+  local attempt
+  for attempt in 1 2 3; do
+    (cd "$work/root" && exec env ORCHARD_TIMING=1 ORCHARD_MESSAGEBOX=stderr SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
+      LIBGL_ALWAYS_SOFTWARE=1 "$program") 2>"$work/stderr" &
+    pid=$!
+    wait_for 20 dialog_or_ended "$pid"
+    window_named "$caption" >/dev/null && break
+    { kill -9 "$pid"; wait "$pid"; } 2>/dev/null
+    [ "$attempt" = 3 ] && fail "$screen/$mode: no settings dialog: $(cat "$work/stderr")"
+    echo "note: $screen/$mode: no settings dialog ($(tail -n 1 "$work/stderr")); starting the program again" >&2
+  done
   local dialog X Y WIDTH HEIGHT SCREEN WINDOW
   dialog=$(window_named "$caption")
   eval "$(xdotool getwindowgeometry --shell "$dialog")"
