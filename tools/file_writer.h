@@ -1,4 +1,4 @@
-// Files the commands write whole: pictures, the music of a capture.
+// Files the commands write whole: pictures, the music of a capture, tables and resources.
 #pragma once
 
 #include <cstdint>

@@ -8,27 +8,19 @@
 # Enter takes the dialog's default choice, full screen at 800 x 600, so the run has an X
 # server of its own whose one display mode is 800 x 600.
 set -u
-# Xvfb picks a free display number itself (-displayfd), so that servers started at the
-# same moment by other tests cannot take the same one.
+. "$(dirname "$0")/lib.sh"
 if [ -z "${ORCHARD_FULL_RUN_DISPLAY:-}" ]; then
-  command -v Xvfb >/dev/null || { echo "FAIL: Xvfb is not installed" >&2; exit 1; }
-  number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
-  server=$!
-  for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.1; done
-  [ -s "$number_file" ] || { echo "FAIL: Xvfb did not start" >&2; kill "$server"; exit 1; }
-  DISPLAY=:$(cat "$number_file") ORCHARD_FULL_RUN_DISPLAY=800x600 "$0" "$@"
-  code=$?
-  kill "$server"
-  wait "$server" 2>/dev/null
-  rm -f "$number_file"
-  exit $code
+  server_folder=$(mktemp -d)
+  X_SERVER=
+  trap '{ kill "$X_SERVER"; wait "$X_SERVER"; } 2>/dev/null; rm -rf "$server_folder"' EXIT
+  start_x_server "$server_folder" -screen 0 800x600x24
+  ORCHARD_FULL_RUN_DISPLAY=800x600 "$0" "$@"
+  exit $?
 fi
 program=$1
 orchard=$2
 fixture=$3
 cache=$4
-. "$(dirname "$0")/lib.sh"
 . "$(dirname "$0")/data_pack.sh"
 
 speedup=10

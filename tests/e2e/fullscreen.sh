@@ -13,7 +13,6 @@ cache=$4
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 . "$here/data_pack.sh"
-command -v Xvfb >/dev/null || fail "Xvfb is not installed"
 ensure_data_pack "$orchard" "$cache" || fail "orchard datagen failed"
 
 work=$(mktemp -d)
@@ -25,14 +24,8 @@ caption='^Quiet Orchard   by velmora   at Brackfest$'
 
 # start_server WxH: an X server of that one size on a display of its own.
 start_server() {
-  local numbers="$work/display"
-  rm -f "$numbers"
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$numbers" 2>/dev/null &
-  server=$!
-  for _ in $(seq 100); do [ -s "$numbers" ] && break; sleep 0.1; done
-  [ -s "$numbers" ] || fail "Xvfb did not start at $1"
-  export DISPLAY=:$(cat "$numbers")
-  wait_for 10 xdotool getdisplaygeometry || fail "the X server at $1 takes no connections"
+  start_x_server "$work" -screen 0 "$1x24"
+  server=$X_SERVER
 }
 
 stop_server() {

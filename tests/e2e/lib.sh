@@ -12,6 +12,21 @@ wait_for() {
   done
 }
 
+# start_x_server FOLDER XVFB_OPTIONS...: an X server of the test's own. Xvfb picks a free
+# display number itself (-displayfd), so that servers other tests start at the same moment
+# cannot take the same one. Returns once the server takes connections, with DISPLAY set and
+# the server's pid in X_SERVER; the server's messages go to FOLDER/xvfb.log.
+start_x_server() {
+  local folder=$1; shift
+  command -v Xvfb >/dev/null || fail "Xvfb is not installed"
+  rm -f "$folder/display"
+  Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$folder/display" 2>"$folder/xvfb.log" &
+  X_SERVER=$!
+  wait_for 10 test -s "$folder/display" || fail "Xvfb did not start: $(cat "$folder/xvfb.log")"
+  export DISPLAY=":$(cat "$folder/display")"
+  wait_for 10 xdotool getdisplaygeometry || fail "the X server at $DISPLAY takes no connections"
+}
+
 # The id of the first visible window whose name matches the pattern; fails when none does.
 window_named() {
   local id

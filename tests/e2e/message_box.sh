@@ -22,11 +22,8 @@ mkdir -p "$artefacts"
 ensure_data_pack "$orchard" "$cache" || fail "the data pack could not be made"
 
 # Our own X server, with the built-in fonts only.
-Xvfb -displayfd 3 -fp built-ins -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" \
-  2>"$work/xvfb.log" &
-xvfb=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server "$work" -fp built-ins -screen 0 1280x1024x24
+xvfb=$X_SERVER
 [ -z "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' 2>/dev/null)" ] ||
   fail "this X server has core fonts"
 unset ORCHARD_MESSAGEBOX
